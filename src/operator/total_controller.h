@@ -1,0 +1,101 @@
+#pragma once
+
+// Owner of the running call: whether a call runs, its centre and type, the operator's centres and the
+// numbered journal of steps that is sent to the service when the call ends.
+
+#include "operator/etapes.h"
+
+#include <QList>
+#include <QObject>
+#include <QProperty>
+#include <QString>
+#include <boost/json/object.hpp>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace velorine {
+class Centre;
+struct HistoriqueEtapeDto;
+} // namespace velorine
+
+namespace velorine::op {
+
+class JournalOutbox;
+
+using CentrePtr = std::shared_ptr<velorine::Centre>;
+
+class TotalController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TotalController(QObject* parent = nullptr);
+    ~TotalController() override;
+
+    // Observable state; views read these and redraw on change.
+    QBindable<bool> bindableIsCallActive() { return &m_isCallActive; }
+    QBindable<std::optional<qint64>> bindableSelectedCentreId() { return &m_selectedCentreId; }
+    QBindable<std::optional<QString>> bindableCallType() { return &m_callType; }
+    QBindable<QList<CentrePtr>> bindableCentres() { return &m_centres; }
+    QBindable<bool> bindableIsLoading() { return &m_isLoading; }
+
+    bool isCallActive() const { return m_isCallActive; }
+    std::optional<qint64> selectedCentreId() const { return m_selectedCentreId; }
+    std::optional<QString> callType() const { return m_callType; }
+    QList<CentrePtr> centres() const { return m_centres; }
+    bool isLoading() const { return m_isLoading; }
+
+    // The centre of `centres` whose identifier is `selectedCentreId`, or null.
+    CentrePtr selectedCentre() const;
+
+    // The journal of the running call, in the order logged, and the number the next step receives.
+    const std::vector<HistoriqueEtapeDto>& etapes() const;
+    int nextOrdre() const { return m_nextOrdre; }
+
+    // Appends one numbered step. Makes no check that a call runs: pages only offer controls during a call.
+    void logEtape(const QString& actionKey, const boost::json::object& data, const QString& label,
+                  const QString& type, const EtapeIds& ids = {});
+    void logEtape(const EtapeSpec& etape);
+
+    void startCall();
+    // Logs the end, sends the journal when a centre and a type were chosen (journals that could not be sent
+    // earlier go first), then resets. The call counts as running until the request has completed.
+    QCoro::Task<> endCall();
+    // Chooses the call's centre (ignored with no call or a null identifier) and resets the booking and
+    // emergency pages, even for the same centre.
+    void setCentre(std::optional<qint64> centreId);
+    // Sets the call type (ignored with no call running); used by the sidebar's page entries.
+    void setCallType(const QString& callType);
+    QCoro::Task<> fetchCentres();
+    void _resetPageData();
+    void resetAfterCall();
+
+    // Journals that failed with a curable error and wait to be sent again.
+    JournalOutbox& outbox();
+
+Q_SIGNALS:
+    void isCallActiveChanged();
+    void selectedCentreIdChanged();
+    void callTypeChanged();
+    void centresChanged();
+    void isLoadingChanged();
+
+private:
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(TotalController, bool, m_isCallActive, false,
+                                         &TotalController::isCallActiveChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(TotalController, std::optional<qint64>, m_selectedCentreId,
+                               &TotalController::selectedCentreIdChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(TotalController, std::optional<QString>, m_callType,
+                               &TotalController::callTypeChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(TotalController, QList<CentrePtr>, m_centres, &TotalController::centresChanged)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(TotalController, bool, m_isLoading, false,
+                                         &TotalController::isLoadingChanged)
+
+    std::vector<HistoriqueEtapeDto> m_etapes;
+    int m_nextOrdre = 1;
+    std::unique_ptr<JournalOutbox> m_outbox;
+};
+
+} // namespace velorine::op
