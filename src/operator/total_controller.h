@@ -3,30 +3,26 @@
 // Owner of the running call: whether a call runs, its centre and type, the operator's centres and the
 // numbered journal of steps that is sent to the service when the call ends.
 
+#include "app/controller.h"
 #include "operator/etapes.h"
+#include "wire/directory.h"
+#include "wire/journal.h"
 
 #include <QList>
-#include <QObject>
 #include <QProperty>
 #include <QString>
 #include <boost/json/object.hpp>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
-#include <vector>
-
-namespace velorine {
-class Centre;
-struct HistoriqueEtapeDto;
-} // namespace velorine
 
 namespace velorine::op {
 
 class JournalOutbox;
 
-using CentrePtr = std::shared_ptr<velorine::Centre>;
+using velorine::CentrePtr;
 
-class TotalController : public QObject
+class TotalController : public velorine::Controller
 {
     Q_OBJECT
 
@@ -51,7 +47,7 @@ public:
     CentrePtr selectedCentre() const;
 
     // The journal of the running call, in the order logged, and the number the next step receives.
-    const std::vector<HistoriqueEtapeDto>& etapes() const;
+    const QList<HistoriqueEtapeDtoPtr>& etapes() const { return m_etapes; }
     int nextOrdre() const { return m_nextOrdre; }
 
     // Appends one numbered step. Makes no check that a call runs: pages only offer controls during a call.
@@ -93,7 +89,7 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(TotalController, bool, m_isLoading, false,
                                          &TotalController::isLoadingChanged)
 
-    std::vector<HistoriqueEtapeDto> m_etapes;
+    QList<HistoriqueEtapeDtoPtr> m_etapes;
     int m_nextOrdre = 1;
     std::unique_ptr<JournalOutbox> m_outbox;
 };
