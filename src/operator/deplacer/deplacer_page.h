@@ -1,0 +1,57 @@
+#pragma once
+
+// The move/cancel page: planned date and time, practitioner and motif on the left; after validation, the
+// summary of what the practitioner and the motif impose on the right. It registers DeplacerController when
+// first constructed.
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace velorine::op {
+
+class DeplacerController;
+class TotalController;
+
+class DeplacerPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DeplacerPage(QWidget* parent = nullptr);
+    ~DeplacerPage() override;
+
+    DeplacerController* controller() const { return m_controller; }
+
+private:
+    QWidget* _buildLeftPane();
+    void _scheduleRefresh();
+    void _refresh();
+    void _refreshInputs();
+    void _refreshResult();
+    void _openDatePicker();
+    void _openTimePicker();
+
+    QPointer<TotalController> m_total;
+    QPointer<DeplacerController> m_controller;
+    bool m_refreshPending = false;
+
+    QWidget* m_content = nullptr;
+    QLabel* m_noCentre = nullptr;
+    QWidget* m_panes = nullptr;
+    QPushButton* m_date = nullptr;
+    QPushButton* m_heure = nullptr;
+    QLabel* m_noPraticien = nullptr;
+    QComboBox* m_praticiens = nullptr;
+    QLabel* m_noMotif = nullptr;
+    QComboBox* m_motifs = nullptr;
+    QPushButton* m_deplacer = nullptr;
+    QVBoxLayout* m_resultLayout = nullptr;
+    bool m_resultShown = false;
+};
+
+} // namespace velorine::op
