@@ -1,0 +1,223 @@
+#include "widgets/custom_dropdown.h"
+
+#include "widgets/app_constants.h"
+#include "widgets/field_frame.h"
+#include "widgets/glyphs.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace velorine {
+namespace {
+
+constexpr int kRowHeight = 40;
+
+} // namespace
+
+// The chevron at the end of the field; drawn only, clicks go to the field.
+class Chevron : public QWidget
+{
+public:
+    explicit Chevron(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(24, 24);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintGlyph(painter, Glyph::ChevronDown, QRectF(rect()), themeOf(this).secondaryText);
+    }
+};
+
+DropdownBase::DropdownBase(const QString& label, QWidget* parent)
+    : QWidget(parent)
+    , m_frame(new FieldFrame(label, this))
+    , m_value(new QLabel(m_frame))
+    , m_chevron(new Chevron(m_frame))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(label);
+    m_frame->setCursor(Qt::PointingHandCursor);
+
+    QFont valueFont = m_value->font();
+    valueFont.setPixelSize(15);
+    m_value->setFont(valueFont);
+
+    auto* row = new QHBoxLayout(m_frame);
+    row->setContentsMargins(0, 0, 32, 0);
+    row->addWidget(m_value, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_frame);
+
+    connect(m_frame, &FieldFrame::pressed, this, [this] {
+        setFocus(Qt::MouseFocusReason);
+        openMenu();
+    });
+}
+
+DropdownBase::~DropdownBase()
+{
+    // While the field is whole: the menu reports its end to it.
+    delete m_menu;
+}
+
+QString DropdownBase::label() const
+{
+    return m_frame->label();
+}
+
+QWidget* DropdownBase::menu() const
+{
+    return m_menu;
+}
+
+void DropdownBase::resizeEvent(QResizeEvent* event)
+{
+    // The chevron sits in the middle of the whole box, not of the text line under the label.
+    QRect box(0, 0, m_chevron->width(), m_chevron->height());
+    box.moveCenter(QPoint(m_frame->width() - 20, m_frame->height() / 2));
+    m_chevron->setGeometry(box);
+    QWidget::resizeEvent(event);
+}
+
+void DropdownBase::setEntryTexts(const QStringList& texts, int selected)
+{
+    closeMenu();
+    m_texts = texts;
+    showSelected(selected);
+}
+
+void DropdownBase::showSelected(int index)
+{
+    m_selected = index >= 0 && index < m_texts.size() ? index : -1;
+    m_value->setText(m_selected >= 0 ? m_texts.at(m_selected) : QString());
+    setAccessibleDescription(m_value->text());
+    refreshFrame();
+}
+
+void DropdownBase::openMenu()
+{
+    if (m_menu || m_texts.isEmpty()) {
+        return;
+    }
+    m_menu = new QWidget(this, Qt::Popup);
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_menu, &QObject::destroyed, this, &DropdownBase::refreshFrame);
+
+    m_list = new QListWidget(m_menu);
+    m_list->addItems(m_texts);
+    for (int i = 0; i < m_list->count(); ++i) {
+        m_list->item(i)->setSizeHint(QSize(0, kRowHeight));
+    }
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setCurrentRow(qMax(0, m_selected));
+    m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { choose(m_list->row(item)); });
+
+    auto* layout = new QVBoxLayout(m_menu);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_list);
+
+    const int height = qMin(kMenuMaxHeight, static_cast<int>(m_texts.size()) * kRowHeight + 2);
+    QRect geometry(mapToGlobal(QPoint(0, m_frame->height())), QSize(width(), height));
+    // Open upwards when the screen has no room below the field.
+    if (const QScreen* screen = this->screen();
+        screen && geometry.bottom() > screen->availableGeometry().bottom()) {
+        geometry.moveBottom(mapToGlobal(QPoint(0, 0)).y());
+    }
+    m_menu->setGeometry(geometry);
+    m_menu->show();
+    m_list->setFocus();
+    m_list->scrollToItem(m_list->currentItem());
+    refreshFrame();
+}
+
+void DropdownBase::closeMenu()
+{
+    if (QWidget* menu = m_menu) {
+        m_menu = nullptr;
+        menu->close();
+    }
+    refreshFrame();
+}
+
+void DropdownBase::choose(int index)
+{
+    closeMenu();
+    if (index < 0 || index >= m_texts.size()) {
+        return;
+    }
+    showSelected(index);
+    chosen(index);
+}
+
+void DropdownBase::refreshFrame()
+{
+    m_frame->setFloated(m_selected >= 0 || m_menu);
+    m_frame->setActive(hasFocus() || m_menu);
+}
+
+void DropdownBase::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_F4:
+        openMenu();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void DropdownBase::focusInEvent(QFocusEvent* event)
+{
+    refreshFrame();
+    QWidget::focusInEvent(event);
+}
+
+void DropdownBase::focusOutEvent(QFocusEvent* event)
+{
+    refreshFrame();
+    QWidget::focusOutEvent(event);
+}
+
+bool DropdownBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            choose(m_list->currentRow());
+            return true;
+        case Qt::Key_Escape:
+            closeMenu();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace velorine
