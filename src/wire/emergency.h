@@ -7,7 +7,7 @@
 #include <boost/json.hpp>
 #include <memory>
 #include <optional>
-#include <span>
+#include <ranges>
 
 // Emergency protocols: the vocabulary (enumerations, priority scale) and the records of types, protocols,
 // questions, rules and the service's evaluation result. fromJson throws DecodeError.
@@ -95,8 +95,8 @@ QString enumKey(PriorityLevel member);
 
 // The first member whose name equals the text, ignoring case; the fallback when the text is absent or names
 // no member.
-template <typename E>
-E parseEnum(std::span<const E> members, const std::optional<QString>& text, E fallback)
+template <std::ranges::input_range Members, typename E>
+E parseEnum(const Members& members, const std::optional<QString>& text, E fallback)
 {
     if (!text)
         return fallback;
@@ -109,7 +109,7 @@ E parseEnum(std::span<const E> members, const std::optional<QString>& text, E fa
 template <typename E>
 E parseEnum(const std::optional<QString>& text, E fallback)
 {
-    return parseEnum(std::span<const E>(enumMembers<E>), text, fallback);
+    return parseEnum(enumMembers<E>, text, fallback);
 }
 
 // The member whose name is exactly the text (case counts), or nothing.
