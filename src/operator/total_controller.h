@@ -55,10 +55,17 @@ public:
                   const QString& type, const EtapeIds& ids = {});
     void logEtape(const EtapeSpec& etape);
 
+    // A call runs and has not logged its end: pages may add steps. An answer that comes back after
+    // "Fin d’appel" must add nothing to the journal being sent, nor to the next call's.
+    bool callTakesSteps() const;
+
     void startCall();
     // Logs the end, sends the journal when a centre and a type were chosen (journals that could not be sent
     // earlier go first), then resets. The call counts as running until the request has completed.
     QCoro::Task<> endCall();
+    // Logout: ends the running call and starts every waiting journal's request at once, while the session's
+    // token is still held; the call state is reset without waiting for the answers.
+    void endCallForLogout();
     // Chooses the call's centre (ignored with no call or a null identifier) and resets the booking and
     // emergency pages, even for the same centre.
     void setCentre(std::optional<qint64> centreId);
@@ -89,8 +96,15 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(TotalController, bool, m_isLoading, false,
                                          &TotalController::isLoadingChanged)
 
+    // Logs "CALL_END" and builds the call's record; none when the centre or the type was never chosen.
+    std::optional<HistoriqueAppelDto> _closeJournal();
+
     QList<HistoriqueEtapeDtoPtr> m_etapes;
     int m_nextOrdre = 1;
+    // Set once "CALL_END" is logged, until the call state is reset.
+    bool m_ending = false;
+    // Numbers the calls, so that the end of an old call never resets a newer one.
+    quint64 m_callSerial = 0;
     std::unique_ptr<JournalOutbox> m_outbox;
 };
 
