@@ -54,6 +54,7 @@ DropdownBase::DropdownBase(const QString& label, QWidget* parent)
     QFont valueFont = m_value->font();
     valueFont.setPixelSize(15);
     m_value->setFont(valueFont);
+    m_value->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto* row = new QHBoxLayout(m_frame);
     row->setContentsMargins(0, 0, 32, 0);
@@ -118,22 +119,22 @@ void DropdownBase::openMenu()
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_menu, &QObject::destroyed, this, &DropdownBase::refreshFrame);
 
-    m_list = new QListWidget(m_menu);
-    m_list->addItems(m_texts);
-    for (int i = 0; i < m_list->count(); ++i) {
-        m_list->item(i)->setSizeHint(QSize(0, kRowHeight));
+    auto* list = new QListWidget(m_menu);
+    list->addItems(m_texts);
+    for (int i = 0; i < list->count(); ++i) {
+        list->item(i)->setSizeHint(QSize(0, kRowHeight));
     }
-    m_list->setUniformItemSizes(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setCurrentRow(qMax(0, m_selected));
-    m_list->installEventFilter(this);
-    connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { choose(m_list->row(item)); });
+    list->setUniformItemSizes(true);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setCurrentRow(qMax(0, m_selected));
+    list->installEventFilter(this);
+    connect(list, &QListWidget::itemClicked, this,
+            [this, list](QListWidgetItem* item) { choose(list->row(item)); });
 
     auto* layout = new QVBoxLayout(m_menu);
     layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(m_list);
+    layout->addWidget(list);
 
     const int height = qMin(kMenuMaxHeight, static_cast<int>(m_texts.size()) * kRowHeight + 2);
     QRect geometry(mapToGlobal(QPoint(0, m_frame->height())), QSize(width(), height));
@@ -144,8 +145,8 @@ void DropdownBase::openMenu()
     }
     m_menu->setGeometry(geometry);
     m_menu->show();
-    m_list->setFocus();
-    m_list->scrollToItem(m_list->currentItem());
+    list->setFocus();
+    list->scrollToItem(list->currentItem());
     refreshFrame();
 }
 
@@ -203,12 +204,14 @@ void DropdownBase::focusOutEvent(QFocusEvent* event)
 
 bool DropdownBase::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
+    // The cast also skips the events of a list being destroyed.
+    auto* list = qobject_cast<QListWidget*>(watched);
+    if (list && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
-            choose(m_list->currentRow());
+            choose(list->currentRow());
             return true;
         case Qt::Key_Escape:
             closeMenu();

@@ -13,7 +13,6 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
 
 namespace velorine {
 
@@ -62,7 +61,6 @@ private:
     QStringList m_texts;
     int m_selected = -1;
     QPointer<QWidget> m_menu;
-    QPointer<QListWidget> m_list;
 };
 
 // Generic over the value type T, which must be copyable and comparable with ==.
