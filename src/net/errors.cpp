@@ -1,0 +1,42 @@
+#include "net/errors.h"
+
+namespace velorine {
+
+namespace {
+
+QString textOf(const ServiceError::Message& message)
+{
+    if (const auto* items = std::get_if<QStringList>(&message))
+        return QLatin1Char('[') + items->join(QStringLiteral(", ")) + QLatin1Char(']');
+    return std::get<QString>(message);
+}
+
+} // namespace
+
+ServiceError::ServiceError(Message message_)
+    : std::runtime_error(("Exception: " + textOf(message_)).toStdString())
+    , message(std::move(message_))
+{}
+
+QString ServiceError::messageText() const
+{
+    return textOf(message);
+}
+
+NetworkError::NetworkError(const QString& text)
+    : std::runtime_error(text.toStdString())
+{}
+
+ResponseEncodingError::ResponseEncodingError(const QString& charsetName)
+    : std::runtime_error(
+          QStringLiteral("Réponse du service illisible : elle contient des octets invalides pour le jeu de "
+                         "caractères %1.")
+              .arg(charsetName)
+              .toStdString())
+{}
+
+ApiUrlError::ApiUrlError(const QString& text)
+    : std::runtime_error(text.toStdString())
+{}
+
+} // namespace velorine
