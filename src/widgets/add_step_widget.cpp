@@ -2,6 +2,7 @@
 
 #include "widgets/app_constants.h"
 #include "widgets/buttons.h"
+#include "widgets/field_frame.h"
 #include "widgets/ui_helpers.h"
 
 #include <QEvent>
@@ -64,7 +65,7 @@ AddStepWidget::AddStepWidget(const QString& title, const QString& hint, QWidget*
     heading->setFont(bold);
 
     m_edit->setFrame(false);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    styleBareLineEdit(m_edit, themeOf(this));
     m_edit->setPlaceholderText(hint);
     m_edit->setAccessibleName(title);
     m_edit->installEventFilter(this);
@@ -122,6 +123,14 @@ void AddStepWidget::save()
     if (!trimmed.isEmpty()) {
         Q_EMIT saveRequested(trimmed);
     }
+}
+
+void AddStepWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        styleBareLineEdit(m_edit, themeOf(this));
+    }
+    QWidget::changeEvent(event);
 }
 
 bool AddStepWidget::eventFilter(QObject* watched, QEvent* event)

@@ -34,11 +34,13 @@ void BusyIndicator::paintEvent(QPaintEvent*)
     const qreal pen = qMax(2.0, side / 9);
     QRectF box(0, 0, side - pen, side - pen);
     box.moveCenter(QRectF(rect()).center());
-    QColor track = palette().color(m_role);
+    // The active colour even inside a disabled button, which is where the spinner usually turns.
+    const QColor color = palette().color(QPalette::Active, m_role);
+    QColor track = color;
     track.setAlphaF(0.25);
     painter.setPen(QPen(track, pen));
     painter.drawEllipse(box);
-    painter.setPen(QPen(palette().color(m_role), pen, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(color, pen, Qt::SolidLine, Qt::RoundCap));
     const int angle = m_turn.currentValue().toInt();
     painter.drawArc(box, (90 - angle) * 16, -100 * 16);
 }

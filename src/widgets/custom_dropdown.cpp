@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace velorine {
@@ -20,6 +21,56 @@ namespace {
 constexpr int kRowHeight = 40;
 
 } // namespace
+
+// A menu row: the entry's text with room on the left, the current row on a tint of the accent.
+class MenuRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const Theme& theme = themeOf(option.palette);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QColor wash = theme.accent;
+        if (option.state & QStyle::State_Selected) {
+            wash.setAlphaF(theme.dark ? 0.30 : 0.14);
+            painter->fillRect(option.rect, wash);
+        } else if (option.state & QStyle::State_MouseOver) {
+            wash.setAlphaF(0.07);
+            painter->fillRect(option.rect, wash);
+        }
+        QFont font = option.font;
+        font.setPixelSize(15);
+        painter->setFont(font);
+        painter->setPen(theme.text);
+        const QRect textBox = option.rect.adjusted(14, 0, -14, 0);
+        painter->drawText(
+            textBox, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, textBox.width()));
+        painter->restore();
+    }
+};
+
+// The pop-up holding the menu's list, outlined so that it stands out from the page.
+class MenuPopup : public QWidget
+{
+public:
+    explicit MenuPopup(QWidget* owner)
+        : QWidget(owner, Qt::Popup)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const Theme& theme = themeOf(this);
+        painter.fillRect(rect(), theme.fieldFill);
+        painter.setPen(theme.dark ? theme.accent : theme.divider.darker(110));
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
 
 // The chevron at the end of the field; drawn only, clicks go to the field.
 class Chevron : public QWidget
@@ -115,7 +166,7 @@ void DropdownBase::openMenu()
     if (m_menu || m_texts.isEmpty()) {
         return;
     }
-    m_menu = new QWidget(this, Qt::Popup);
+    m_menu = new MenuPopup(this);
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_menu, &QObject::destroyed, this, &DropdownBase::refreshFrame);
 
@@ -125,6 +176,8 @@ void DropdownBase::openMenu()
         list->item(i)->setSizeHint(QSize(0, kRowHeight));
     }
     list->setUniformItemSizes(true);
+    list->setItemDelegate(new MenuRowDelegate(list));
+    list->setMouseTracking(true);
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setCurrentRow(qMax(0, m_selected));
@@ -154,6 +207,8 @@ void DropdownBase::closeMenu()
 {
     if (QWidget* menu = m_menu) {
         m_menu = nullptr;
+        // The closed menu is deleted later, possibly with this field: it must not call back.
+        disconnect(menu, nullptr, this, nullptr);
         menu->close();
     }
     refreshFrame();

@@ -25,7 +25,7 @@ CustomTextField::CustomTextField(const QString& label, QWidget* parent)
 
     m_edit->setFrame(false);
     // The box is painted by the frame; the editor itself stays transparent whatever the style sheet.
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    styleBareLineEdit(m_edit, themeOf(this));
     QFont editFont = m_edit->font();
     editFont.setPixelSize(15);
     m_edit->setFont(editFont);
@@ -244,6 +244,7 @@ void CustomTextField::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange) {
         applyErrorColor();
+        styleBareLineEdit(m_edit, themeOf(this));
     }
     QWidget::changeEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/app_constants.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +16,17 @@ constexpr qreal kRestingLabelSize = 15;
 constexpr qreal kFloatedLabelSize = 12;
 
 } // namespace
+
+void styleBareLineEdit(QLineEdit* edit, const Theme& theme)
+{
+    const QString css =
+        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; color: %1; "
+                       "selection-background-color: %2; selection-color: %3; }")
+            .arg(theme.text.name(), theme.accent.name(), theme.dark ? theme.primary.name() : "white");
+    if (edit->styleSheet() != css) {
+        edit->setStyleSheet(css);
+    }
+}
 
 FieldFrame::FieldFrame(const QString& label, QWidget* parent)
     : QWidget(parent)

@@ -7,7 +7,15 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class QLineEdit;
+
 namespace velorine {
+
+struct Theme;
+
+// Strips an editor placed inside a painted box of its own frame and background. The colours are written
+// out so that an application style sheet cannot override them; call it again when the theme changes.
+void styleBareLineEdit(QLineEdit* edit, const Theme& theme);
 
 class FieldFrame : public QWidget
 {

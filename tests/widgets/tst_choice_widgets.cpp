@@ -43,6 +43,7 @@ private Q_SLOTS:
     void dropdownMenuHeightIsCapped();
     void dropdownChoosesWithKeyboardAndMouse();
     void dropdownFollowsBoundValue();
+    void dropdownOutlivedByItsClosingMenu();
     void chipsWithoutTapActionOnlyDelete();
     void chipsTapActionRunsWithItsItem();
     void chipsWithoutDeleteActionHaveNoIcon();
@@ -140,6 +141,19 @@ void TestChoiceWidgets::dropdownFollowsBoundValue()
     QCOMPARE(dropdown.selectedIndex(), 1);
     selectedCentreId = 42;
     QCOMPARE(dropdown.selectedIndex(), -1);
+}
+
+void TestChoiceWidgets::dropdownOutlivedByItsClosingMenu()
+{
+    // A click outside closes the menu, which is deleted later; the form may go away first.
+    auto dropdown = std::make_unique<CustomDropdown<int>>("Centre", [](int) {});
+    dropdown->setEntries({{1, "Centre Nord"}});
+    dropdown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dropdown.get()));
+    dropdown->openMenu();
+    dropdown->menu()->close();
+    dropdown.reset();
+    flushDeletes();
 }
 
 void TestChoiceWidgets::chipsWithoutTapActionOnlyDelete()
