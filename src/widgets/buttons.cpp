@@ -2,6 +2,7 @@
 
 #include "widgets/app_constants.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -31,8 +32,17 @@ void paintFocusRing(QPainter& painter, const QRectF& area, const QColor& color)
 
 } // namespace
 
+void FormButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 ActionButton::ActionButton(const QString& label, QWidget* parent)
-    : QPushButton(label, parent)
+    : FormButton(label, parent)
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -75,7 +85,7 @@ void ActionButton::paintEvent(QPaintEvent*)
 }
 
 CancelButton::CancelButton(QWidget* parent)
-    : QPushButton(QStringLiteral("Annuler"), parent)
+    : FormButton(QStringLiteral("Annuler"), parent)
 {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);

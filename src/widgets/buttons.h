@@ -9,8 +9,20 @@
 
 namespace velorine {
 
+// A push button that Enter presses as well as Space, once it has the focus.
+class FormButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 // A raised button in the primary colour.
-class ActionButton : public QPushButton
+class ActionButton : public FormButton
 {
     Q_OBJECT
 
@@ -24,7 +36,7 @@ protected:
 };
 
 // A flat text button labelled "Annuler".
-class CancelButton : public QPushButton
+class CancelButton : public FormButton
 {
     Q_OBJECT
 

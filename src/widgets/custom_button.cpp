@@ -3,6 +3,7 @@
 #include "widgets/app_constants.h"
 #include "widgets/busy_indicator.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -91,6 +92,16 @@ void CustomButton::paintEvent(QPaintEvent*)
     painter.setPen(label);
     painter.drawText(area, Qt::AlignCenter,
                      QFontMetrics(font).elidedText(text(), Qt::ElideRight, width() - 24));
+}
+
+void CustomButton::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the focused button, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void CustomButton::resizeEvent(QResizeEvent* event)

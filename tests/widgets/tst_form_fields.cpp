@@ -204,12 +204,16 @@ void TestFormFields::busyButtonIgnoresPresses()
     QTest::mouseClick(&button, Qt::LeftButton);
     button.setFocus();
     QTest::keyClick(&button, Qt::Key_Space);
+    QTest::keyClick(&button, Qt::Key_Return);
     QCOMPARE(clicks.size(), 1);
 
     button.setBusy(false);
     QVERIFY(!spinner->isVisible());
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(clicks.size(), 2);
+    button.setFocus();
+    QTest::keyClick(&button, Qt::Key_Return);
+    QCOMPARE(clicks.size(), 3);
 }
 
 void TestFormFields::busyButtonFollowsBoundFlag()
