@@ -44,7 +44,7 @@ boost::json::value parse(std::string_view text)
     boost::system::error_code error;
     const std::size_t consumed = parser.write(text.data(), text.size(), error);
     if (error) {
-        throw JsonSyntaxError(QStringLiteral("Réponse JSON invalide : %1 (position %2)")
+        throw JsonSyntaxError(QStringLiteral("Texte JSON invalide : %1 (position %2)")
                                   .arg(syntaxProblem(error))
                                   .arg(consumed));
     }

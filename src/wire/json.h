@@ -17,6 +17,10 @@ namespace velorine::json {
 // Parses a complete JSON text; throws JsonSyntaxError on malformed text or trailing characters.
 boost::json::value parse(std::string_view text);
 boost::json::value parse(const QByteArray& bytes);
+inline boost::json::value parse(const char* text)
+{
+    return parse(std::string_view(text));
+}
 
 // Compact JSON text, in the stored key order.
 QByteArray serialize(const boost::json::value& value);

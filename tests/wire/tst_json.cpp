@@ -31,7 +31,7 @@ private slots:
             json::parse(input);
             QFAIL("accepted");
         } catch (const JsonSyntaxError& error) {
-            QVERIFY(QString::fromUtf8(error.what()).startsWith(QStringLiteral("Réponse JSON invalide")));
+            QVERIFY(QString::fromUtf8(error.what()).startsWith(QStringLiteral("Texte JSON invalide : ")));
         }
     }
 
