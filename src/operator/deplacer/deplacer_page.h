@@ -4,13 +4,20 @@
 // summary of what the practitioner and the motif impose on the right. It registers DeplacerController when
 // first constructed.
 
+#include "wire/directory.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
-class QPushButton;
 class QVBoxLayout;
+
+namespace velorine {
+class CustomButton;
+class CustomTextField;
+template <typename T>
+class CustomDropdown;
+} // namespace velorine
 
 namespace velorine::op {
 
@@ -43,13 +50,15 @@ private:
     QWidget* m_content = nullptr;
     QLabel* m_noCentre = nullptr;
     QWidget* m_panes = nullptr;
-    QPushButton* m_date = nullptr;
-    QPushButton* m_heure = nullptr;
+    CustomTextField* m_date = nullptr;
+    CustomTextField* m_heure = nullptr;
     QLabel* m_noPraticien = nullptr;
-    QComboBox* m_praticiens = nullptr;
+    CustomDropdown<QString>* m_praticiens = nullptr;
+    QList<PraticienCentreLinkPtr> m_shownPraticiens;
     QLabel* m_noMotif = nullptr;
-    QComboBox* m_motifs = nullptr;
-    QPushButton* m_deplacer = nullptr;
+    CustomDropdown<qint64>* m_motifs = nullptr;
+    QList<PraticienMotifConsultationLinkPtr> m_shownMotifs;
+    CustomButton* m_deplacer = nullptr;
     QVBoxLayout* m_resultLayout = nullptr;
     bool m_resultShown = false;
 };

@@ -1,8 +1,8 @@
 #include "decision_view.h"
 
 #include "prerequis_container.h"
+#include "widgets/custom_card.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -41,14 +41,12 @@ DecisionView::DecisionView(const RdvDecision& decision, QWidget* parent)
         layout->addWidget(new PrerequisContainer(PrerequisContainer::defaultTitle, decision.prerequis));
 
     for (const PraticienDecisionPtr& praticien : decision.praticiens) {
-        auto* card = new QFrame(this);
-        card->setObjectName(QStringLiteral("praticienCard"));
-        card->setFrameShape(QFrame::StyledPanel);
-        auto* column = new QVBoxLayout(card);
-        column->setContentsMargins(16, 16, 16, 16);
-        const QStringList lines = praticienCardLines(*praticien);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            auto* label = new QLabel(lines[i], card);
+        auto* lines = new QWidget;
+        auto* column = new QVBoxLayout(lines);
+        column->setContentsMargins(0, 0, 0, 0);
+        const QStringList texts = praticienCardLines(*praticien);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            auto* label = new QLabel(texts[i], lines);
             label->setWordWrap(true);
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
             if (i == 0) {
@@ -59,6 +57,8 @@ DecisionView::DecisionView(const RdvDecision& decision, QWidget* parent)
             }
             column->addWidget(label);
         }
+        auto* card = new CustomCard(QString(), lines, 16, this);
+        card->setObjectName(QStringLiteral("praticienCard"));
         layout->addWidget(card);
     }
     layout->addStretch(1);

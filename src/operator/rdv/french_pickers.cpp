@@ -80,7 +80,7 @@ FrenchTimePicker::FrenchTimePicker(const QTime& initial, QWidget* parent)
     setLocale(frenchLocale());
     _edit->setLocale(frenchLocale());
     _edit->setDisplayFormat(QStringLiteral("HH:mm"));
-    _edit->setTime(initial.isValid() ? initial : QTime(0, 0));
+    _edit->setTime(initial.isValid() ? QTime(initial.hour(), initial.minute()) : QTime(0, 0));
     _edit->setAlignment(Qt::AlignCenter);
     QFont big = _edit->font();
     big.setPointSizeF(big.pointSizeF() * 2);

@@ -3,7 +3,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
+#include <QLayout>
+#include <QScrollArea>
 
 namespace velorine::op {
 
@@ -27,17 +28,6 @@ QWidget* noticeBox(const QString& text, const QColor& color, const QString& icon
     return box;
 }
 
-QLabel* sectionHeading(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(18);
-    font.setBold(true);
-    label->setFont(font);
-    label->setContentsMargins(0, 12, 0, 4);
-    return label;
-}
-
 QLabel* placeholderText(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -49,13 +39,22 @@ QLabel* placeholderText(const QString& text, QWidget* parent)
     return label;
 }
 
-QProgressBar* busyBar(QWidget* parent)
+QScrollArea* scrollingPane(QWidget* content, QWidget* parent)
 {
-    auto* bar = new QProgressBar(parent);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setMaximumHeight(4);
-    return bar;
+    auto* area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    return area;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
 }
 
 } // namespace velorine::op

@@ -6,7 +6,8 @@
 #include <QString>
 
 class QLabel;
-class QProgressBar;
+class QLayout;
+class QScrollArea;
 class QWidget;
 
 namespace velorine::op {
@@ -16,11 +17,11 @@ inline const QColor noticeRed = QColor(0xD3, 0x2F, 0x2F);
 
 // A rounded box tinted with `color`, holding the icon glyph and the text.
 QWidget* noticeBox(const QString& text, const QColor& color, const QString& icon, QWidget* parent);
-// A heading above a group of fields.
-QLabel* sectionHeading(const QString& text, QWidget* parent);
 // A grey, centred, wrapped line for empty states.
 QLabel* placeholderText(const QString& text, QWidget* parent);
-// A thin indeterminate progress bar.
-QProgressBar* busyBar(QWidget* parent);
+// A frameless vertical scroll area around `content`, which it owns.
+QScrollArea* scrollingPane(QWidget* content, QWidget* parent);
+// Deletes every item of `layout` and the widgets they hold.
+void clearLayout(QLayout* layout);
 
 } // namespace velorine::op

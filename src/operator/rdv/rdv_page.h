@@ -8,11 +8,17 @@
 #include <QPointer>
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
+
+namespace velorine {
+class BusyIndicator;
+class CustomButton;
+class CustomTextField;
+template <typename T>
+class CustomDropdown;
+} // namespace velorine
 
 namespace velorine::op {
 
@@ -50,14 +56,16 @@ private:
     QWidget* m_noNewPatients = nullptr;
     QWidget* m_afterType = nullptr;
     QLabel* m_choice = nullptr;
-    QPushButton* m_birthDate = nullptr;
+    CustomTextField* m_birthDate = nullptr;
     QWidget* m_ageRefused = nullptr;
     QWidget* m_specialiteSection = nullptr;
-    QProgressBar* m_specialitesLoading = nullptr;
-    QComboBox* m_specialites = nullptr;
+    BusyIndicator* m_specialitesLoading = nullptr;
+    CustomDropdown<SpecialiteAvecMotifsPtr>* m_specialites = nullptr;
+    QList<SpecialiteAvecMotifsPtr> m_shownSpecialites;
     QWidget* m_motifSection = nullptr;
-    QComboBox* m_motifs = nullptr;
-    QPushButton* m_search = nullptr;
+    CustomDropdown<MotifConsultationPtr>* m_motifs = nullptr;
+    SpecialiteAvecMotifsPtr m_shownMotifsOf;
+    CustomButton* m_search = nullptr;
     QVBoxLayout* m_decisionLayout = nullptr;
     // What the decision pane shows, so that it is rebuilt only when that changes.
     bool m_decisionShown = false;
