@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <boost/json/value.hpp>
+#include <concepts>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -82,8 +83,11 @@ public:
     Query& bind(const QVariant& value);
     Query& bind(const std::string& text);
     Query& bind(const char* text) { return bind(std::string(text)); }
-    Query& bind(qint64 number) { return bind(QVariant::fromValue(number)); }
-    Query& bind(int number) { return bind(QVariant::fromValue(qint64(number))); }
+    template <std::integral Number>
+    requires(!std::same_as<Number, bool>) Query& bind(Number number)
+    {
+        return bind(QVariant::fromValue(qint64(number)));
+    }
     Query& bind(bool flag) { return bind(QVariant(flag)); }
     Query& bind(const std::optional<std::string>& text);
     Query& bind(const std::optional<qint64>& number);

@@ -24,7 +24,7 @@ RuleCondition conditionFrom(const json::object& object)
     condition.key = json::value_to<std::string>(object.at("key"));
     condition.op = json::value_to<std::string>(object.at("operator"));
     condition.valueBool = optionalMember<bool>(object, "valueBool");
-    condition.valueInt = optionalMember<std::int64_t>(object, "valueInt");
+    condition.valueInt = optionalMember<qint64>(object, "valueInt");
     condition.valueString = optionalMember<std::string>(object, "valueString");
     if (const auto* list = object.if_contains("valueList"))
         condition.valueList = json::value_to<std::vector<std::string>>(*list);
@@ -36,11 +36,11 @@ RuleAction actionFrom(const json::object& object)
     RuleAction action;
     action.type = json::value_to<std::string>(object.at("type"));
     action.rdvPolicy = optionalMember<std::string>(object, "rdvPolicy");
-    action.priorityValue = optionalMember<std::int64_t>(object, "priorityValue");
-    action.delaisValue = optionalMember<std::int64_t>(object, "delaisValue");
+    action.priorityValue = optionalMember<qint64>(object, "priorityValue");
+    action.delaisValue = optionalMember<qint64>(object, "delaisValue");
     action.message = optionalMember<std::string>(object, "message");
     action.routeRole = optionalMember<std::string>(object, "routeRole");
-    action.order = optionalMember<std::int64_t>(object, "order").value_or(0);
+    action.order = optionalMember<qint64>(object, "order").value_or(0);
     return action;
 }
 
@@ -49,12 +49,12 @@ ProtocolForEvaluation protocolFrom(const char* text)
 {
     const json::object object = json::parse(text).as_object();
     ProtocolForEvaluation protocol;
-    protocol.priorite = optionalMember<std::int64_t>(object, "priorite");
-    protocol.delais = optionalMember<std::int64_t>(object, "delais");
+    protocol.priorite = optionalMember<qint64>(object, "priorite");
+    protocol.delais = optionalMember<qint64>(object, "delais");
     for (const json::value& ruleValue : object.at("rules").as_array()) {
         const json::object& ruleObject = ruleValue.as_object();
         ProtocolRule rule;
-        rule.order = optionalMember<std::int64_t>(ruleObject, "order").value_or(0);
+        rule.order = optionalMember<qint64>(ruleObject, "order").value_or(0);
         rule.stopOnMatch = optionalMember<bool>(ruleObject, "stopOnMatch").value_or(true);
         if (const auto* conditions = ruleObject.if_contains("conditions"))
             for (const json::value& c : conditions->as_array())
@@ -359,7 +359,7 @@ void TestDecisionEngines::appointment()
     QFETCH(QString, expected);
 
     const auto optionalId = [](const QVariant& v) {
-        return v.isValid() ? std::optional<std::int64_t>(v.toLongLong()) : std::nullopt;
+        return v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
     };
     const std::vector<CentrePractitioner> practitioners = centrePractitioners();
     const AppointmentDecision decision =
