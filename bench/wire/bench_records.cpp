@@ -3,7 +3,7 @@
 #include "wire/records.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 
 using namespace velorine;
 
@@ -98,9 +98,12 @@ const std::string& answerText()
     return text;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+// CPU time of this thread: the machine is shared, and wall time would count the other processes.
+double cpuSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 void rawParse(benchmark::State& state)
@@ -119,12 +122,12 @@ void decodeRecords(benchmark::State& state)
     double parseSeconds = 0;
     double decodeSeconds = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        double start = cpuSeconds();
         const boost::json::value value = boost::json::parse(text);
-        parseSeconds += secondsSince(start);
-        start = std::chrono::steady_clock::now();
+        parseSeconds += cpuSeconds() - start;
+        start = cpuSeconds();
         const QList<CentrePtr> centres = json::decodeList<Centre>(value, "Centre");
-        const double seconds = secondsSince(start);
+        const double seconds = cpuSeconds() - start;
         decodeSeconds += seconds;
         state.SetIterationTime(seconds);
         benchmark::DoNotOptimize(centres.size());
