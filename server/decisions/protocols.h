@@ -4,7 +4,6 @@
 #include "storage/database.h"
 
 #include <boost/json/object.hpp>
-
 #include <optional>
 #include <vector>
 
@@ -56,8 +55,8 @@ qint64 insertProtocol(QSqlDatabase db, const ProtocolBody& protocol);
 // False when no protocol has that identifier.
 bool replaceProtocol(QSqlDatabase db, qint64 id, const ProtocolBody& protocol);
 
-// Protocols in their answer form, with type, questions (and options), rules, conditions and actions, each list
-// by "order" then identifier.
+// Protocols in their answer form, with type, questions (and options), rules, conditions and actions, each
+// list by "order" then identifier.
 std::optional<boost::json::object> loadProtocol(QSqlDatabase db, qint64 id);
 std::vector<boost::json::object> loadProtocols(QSqlDatabase db, qint64 centreId, qint64 typeId);
 

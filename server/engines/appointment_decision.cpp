@@ -7,7 +7,7 @@ namespace {
 
 namespace json = boost::json;
 
-bool acceptsAge(const CentrePractitioner& practitioner, std::optional<std::int64_t> age)
+bool acceptsAge(const CentrePractitioner& practitioner, std::optional<qint64> age)
 {
     if (!age)
         return true;
@@ -15,7 +15,7 @@ bool acceptsAge(const CentrePractitioner& practitioner, std::optional<std::int64
            (!practitioner.ageMax || *age <= *practitioner.ageMax);
 }
 
-bool hasSpecialty(const CentrePractitioner& practitioner, std::optional<std::int64_t> specialiteId)
+bool hasSpecialty(const CentrePractitioner& practitioner, std::optional<qint64> specialiteId)
 {
     if (!specialiteId)
         return true;
@@ -23,7 +23,7 @@ bool hasSpecialty(const CentrePractitioner& practitioner, std::optional<std::int
            practitioner.specialiteIds.end();
 }
 
-const MotifSetting* settingFor(const CentrePractitioner& practitioner, std::int64_t motifId)
+const MotifSetting* settingFor(const CentrePractitioner& practitioner, qint64 motifId)
 {
     const auto it = std::find_if(practitioner.motifs.begin(), practitioner.motifs.end(),
                                  [&](const MotifSetting& setting) { return setting.motifId == motifId; });

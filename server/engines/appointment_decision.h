@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
 #include <boost/json.hpp>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@ namespace velorine::server {
 
 struct RequiredDocument
 {
-    std::int64_t idDocument = 0;
+    qint64 idDocument = 0;
     std::string libelle;
     bool obligatoire = false;
     std::optional<std::string> remarque;
@@ -18,21 +18,21 @@ struct RequiredDocument
 
 struct MotifSetting
 {
-    std::int64_t motifId = 0;
-    std::int64_t duree = 0;
+    qint64 motifId = 0;
+    qint64 duree = 0;
     boost::json::value joursMotif;
 };
 
 // One practitioner linked to the centre the decision is asked for, with everything the decision reads.
 struct CentrePractitioner
 {
-    std::int64_t id = 0;
+    qint64 id = 0;
     std::string nom;
     std::string prenom;
     bool active = true;
-    std::optional<std::int64_t> ageMin;
-    std::optional<std::int64_t> ageMax;
-    std::vector<std::int64_t> specialiteIds;
+    std::optional<qint64> ageMin;
+    std::optional<qint64> ageMax;
+    std::vector<qint64> specialiteIds;
     std::vector<MotifSetting> motifs;
     boost::json::value horairePrat;
     std::vector<RequiredDocument> documents;
@@ -40,9 +40,9 @@ struct CentrePractitioner
 
 struct AppointmentRequest
 {
-    std::optional<std::int64_t> agePatient;
-    std::optional<std::int64_t> specialiteId;
-    std::optional<std::int64_t> motifId;
+    std::optional<qint64> agePatient;
+    std::optional<qint64> specialiteId;
+    std::optional<qint64> motifId;
 };
 
 struct ProposedPractitioner

@@ -29,10 +29,10 @@ QString trimmed(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
 }
 
-std::optional<std::int64_t> integerFromText(std::string_view text)
+std::optional<qint64> integerFromText(std::string_view text)
 {
     const QByteArray digits = trimmed(text).toUtf8();
-    std::int64_t result = 0;
+    qint64 result = 0;
     const char* end = digits.constData() + digits.size();
     const auto [ptr, error] = std::from_chars(digits.constData(), end, result);
     if (digits.isEmpty() || error != std::errc() || ptr != end)
@@ -70,7 +70,7 @@ std::optional<std::string> textForm(const json::value& answer)
 // A number read from an integer, a real or a text holding one, for the ordering operators.
 struct Number
 {
-    std::optional<std::int64_t> integer;
+    std::optional<qint64> integer;
     double real = 0;
 };
 
@@ -92,7 +92,7 @@ std::optional<Number> numberForm(const json::value& answer)
 }
 
 // -1, 0 or 1, comparing the answer with the condition's integer.
-std::optional<int> compareWith(const json::value& answer, std::int64_t limit)
+std::optional<int> compareWith(const json::value& answer, qint64 limit)
 {
     const auto number = numberForm(answer);
     if (!number)

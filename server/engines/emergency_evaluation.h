@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
 #include <boost/json.hpp>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ struct RuleCondition
     std::string key;
     std::string op;
     std::optional<bool> valueBool;
-    std::optional<std::int64_t> valueInt;
+    std::optional<qint64> valueInt;
     std::optional<std::string> valueString;
     std::vector<std::string> valueList;
 };
@@ -24,16 +24,16 @@ struct RuleAction
 {
     std::string type;
     std::optional<std::string> rdvPolicy;
-    std::optional<std::int64_t> priorityValue;
-    std::optional<std::int64_t> delaisValue;
+    std::optional<qint64> priorityValue;
+    std::optional<qint64> delaisValue;
     std::optional<std::string> message;
     std::optional<std::string> routeRole;
-    std::int64_t order = 0;
+    qint64 order = 0;
 };
 
 struct ProtocolRule
 {
-    std::int64_t order = 0;
+    qint64 order = 0;
     bool stopOnMatch = true;
     std::vector<RuleCondition> conditions;
     std::vector<RuleAction> actions;
@@ -41,16 +41,16 @@ struct ProtocolRule
 
 struct ProtocolForEvaluation
 {
-    std::optional<std::int64_t> priorite;
-    std::optional<std::int64_t> delais;
+    std::optional<qint64> priorite;
+    std::optional<qint64> delais;
     std::vector<ProtocolRule> rules;
 };
 
 struct EvaluationOutcome
 {
     std::optional<std::string> rdvPolicy;
-    std::optional<std::int64_t> priorityValue;
-    std::optional<std::int64_t> delaisValue;
+    std::optional<qint64> priorityValue;
+    std::optional<qint64> delaisValue;
     std::vector<std::string> messages;
     std::optional<std::string> routeRole;
 };

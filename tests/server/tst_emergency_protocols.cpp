@@ -10,12 +10,12 @@
 using namespace velorine::testing;
 using velorine::ActionType;
 using velorine::Centre;
-using velorine::decodeList;
 using velorine::Operator;
 using velorine::QuestionType;
 using velorine::RdvPolicy;
 using velorine::TypeUrg;
 using velorine::Urgence;
+using velorine::json::decodeList;
 namespace bj = boost::json;
 
 namespace {
@@ -48,7 +48,9 @@ const char* const fullProtocol = R"({
 
 bj::value protocolBody(qint64 centreId, qint64 typeId, const char* text = fullProtocol)
 {
-    return bj::parse(QString::fromUtf8(text).arg(centreId).arg(typeId).toStdString());
+    QString body = QString::fromUtf8(text);
+    body.replace("%1", QString::number(centreId)).replace("%2", QString::number(typeId));
+    return bj::parse(body.toStdString());
 }
 
 struct Fixture
