@@ -3,6 +3,8 @@
 #include "auth/passwords.h"
 #include "storage/database.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QProcessEnvironment>
 #include <QSqlError>
@@ -160,6 +162,19 @@ TestService::~TestService()
     }
 }
 
+QStringList TestService::outbox() const
+{
+    QStringList messages;
+    QDir folder(QDir(m_dir.path()).filePath(QStringLiteral("outbox")));
+    for (const auto& name : folder.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            messages << QString::fromUtf8(file.readAll());
+        }
+    }
+    return messages;
+}
+
 QString TestService::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server->port());
@@ -307,7 +322,7 @@ QString TestService::operatorToken(const QList<qint64>& centres)
 }
 
 HttpReply TestService::call(const QByteArray& method, const QString& path, const QByteArray& body,
-                            const QString& token)
+                            const QString& token, const QByteArray& contentType)
 {
     httplib::Client client("127.0.0.1", m_server->port());
     client.set_read_timeout(std::chrono::seconds(60));
@@ -322,7 +337,7 @@ HttpReply TestService::call(const QByteArray& method, const QString& path, const
     request.headers = headers;
     if (!body.isNull()) {
         request.body = body.toStdString();
-        request.set_header("Content-Type", "application/json");
+        request.set_header("Content-Type", contentType.toStdString());
     }
     const auto result = client.send(request);
     if (!result) {

@@ -82,6 +82,8 @@ public:
     server::Server& server() { return *m_server; }
     server::Services& services() { return m_server->services(); }
     QString dataDir() const { return m_dir.path(); }
+    // The messages the service wrote to its outbox folder, oldest first.
+    QStringList outbox() const;
 
     // Fixtures written straight to the database.
     qint64 createAccount(const Account& account);
@@ -109,7 +111,7 @@ public:
 
     // Synchronous HTTP calls to the running service. The body is sent as given with a JSON content type.
     HttpReply call(const QByteArray& method, const QString& path, const QByteArray& body = {},
-                   const QString& token = {});
+                   const QString& token = {}, const QByteArray& contentType = "application/json");
     HttpReply call(const QByteArray& method, const QString& path, const boost::json::value& body,
                    const QString& token);
 
