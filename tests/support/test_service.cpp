@@ -1,6 +1,7 @@
 #include "test_service.h"
 
 #include "auth/passwords.h"
+#include "core/demo_hook.h"
 #include "storage/database.h"
 
 #include <QDir>
@@ -274,6 +275,20 @@ qint64 TestService::addMotif(qint64 specialiteId, const QString& nom, const QByt
 qint64 TestService::addDocument(const QString& libelle)
 {
     return insert(QStringLiteral("documents"), {{"libelle", libelle}});
+}
+
+QList<DemoAccount> TestService::seedDemo()
+{
+    const auto seeder = server::demoSeeder();
+    if (!seeder) {
+        throw std::runtime_error("no demo data in this build");
+    }
+    QList<DemoAccount> accounts;
+    for (const auto& account : seeder(services())) {
+        accounts.append({QString::fromStdString(account.email), QString::fromStdString(account.password),
+                         QString::fromStdString(account.role)});
+    }
+    return accounts;
 }
 
 QString TestService::signIn(const QString& email, const QString& password)

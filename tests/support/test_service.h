@@ -101,6 +101,10 @@ public:
     // The first column of the first row of a query (counts, single values).
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 
+    // Fills the database with the demonstration data of velorine-server --demo; returns its accounts with their
+    // passwords. Throws when this build has no demo data.
+    QList<DemoAccount> seedDemo();
+
     // Signs in through POST /auth/login; empty text when refused.
     QString signIn(const QString& email, const QString& password);
     // A valid token for an account, without going through sign-in (fast).
