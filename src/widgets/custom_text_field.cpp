@@ -144,11 +144,6 @@ bool CustomTextField::isReadOnly() const
     return m_edit->isReadOnly();
 }
 
-void CustomTextField::setPlaceholderText(const QString& text)
-{
-    m_edit->setPlaceholderText(text);
-}
-
 void CustomTextField::bindText(QBindable<QString> text)
 {
     m_bound = text;

@@ -46,7 +46,6 @@ public:
     void setKeyboardType(KeyboardType type);
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
-    void setPlaceholderText(const QString& text);
 
     // Binds the field to a text owned by the caller's controller: the field shows it, follows its
     // changes and writes every edit into it. The owner of the text must outlive the field. Without a
