@@ -139,49 +139,75 @@ std::map<qint64, json::array> stepsOf(QSqlDatabase db, const Filter& filter)
     return byCall;
 }
 
+struct CallRow
+{
+    qint64 id = 0;
+    qint64 dateMs = 0;
+    std::string type;
+    std::optional<qint64> userId;
+    std::optional<qint64> centreId;
+    json::value urgenceId;
+    json::value delais;
+    json::value decision;
+};
+
+// A nested record looked up once per request; PostgreSQL keeps one result set at a time per connection, so
+// these lookups run after the calls have been read, never while iterating them.
+template <typename Load>
+json::value cached(std::map<qint64, json::value>& cache, std::optional<qint64> id, Load load)
+{
+    if (!id)
+        return nullptr;
+    auto [it, inserted] = cache.try_emplace(*id);
+    if (inserted) {
+        if (auto record = load(*id))
+            it->second = std::move(*record);
+    }
+    return it->second;
+}
+
 // The calls of the filter, newest first, with their operator, centre and steps.
 json::array calls(QSqlDatabase db, const Filter& filter)
 {
-    std::map<qint64, json::array> steps = stepsOf(db, filter);
-    std::map<qint64, json::value> accounts;
-    std::map<qint64, json::value> centres;
-    const auto nested = [&](std::map<qint64, json::value>& cache, const Query& row, int column, auto load) {
-        if (row.isNull(column))
-            return json::value();
-        const qint64 id = row.integer(column);
-        auto [it, inserted] = cache.try_emplace(id);
-        if (inserted) {
-            if (auto record = load(db, id))
-                it->second = std::move(*record);
-        }
-        return it->second;
-    };
-
-    json::array answer;
-    Query rows = run(
+    std::vector<CallRow> rows;
+    Query query = run(
         db,
         QStringLiteral("SELECT id_appel, date_appel_ms, type, user_id, centre_id, urgence_id, "
                        "delais_propose, decision FROM appels%1 ORDER BY date_appel_ms DESC, id_appel DESC")
             .arg(filter.where({})),
         filter);
-    while (rows.next()) {
-        const qint64 id = rows.integer(0);
-        json::value user =
-            nested(accounts, rows, 3, [](QSqlDatabase d, qint64 i) { return records::account(d, i); });
+    while (query.next()) {
+        CallRow row{query.integer(0), query.integer(1), query.text(2)};
+        if (!query.isNull(3))
+            row.userId = query.integer(3);
+        if (!query.isNull(4))
+            row.centreId = query.integer(4);
+        row.urgenceId = query.optionalInt(5);
+        row.delais = query.optionalText(6);
+        row.decision = query.json(7);
+        rows.push_back(std::move(row));
+    }
+
+    std::map<qint64, json::array> steps = stepsOf(db, filter);
+    std::map<qint64, json::value> accounts;
+    std::map<qint64, json::value> centres;
+    json::array answer;
+    for (CallRow& row : rows) {
+        json::value user = cached(accounts, row.userId, [&](qint64 id) { return records::account(db, id); });
         json::value centre =
-            nested(centres, rows, 4, [](QSqlDatabase d, qint64 i) { return records::centre(d, i); });
+            cached(centres, row.centreId, [&](qint64 id) { return records::centre(db, id); });
         // An account or centre removed since keeps the call readable: its identifier reads as 0.
-        answer.push_back(json::object{{"id_appel", id},
-                                      {"date_appel", dateText(rows.integer(1))},
-                                      {"type", rows.text(2)},
-                                      {"userId", rows.isNull(3) ? 0 : rows.integer(3)},
-                                      {"centreId", rows.isNull(4) ? 0 : rows.integer(4)},
-                                      {"urgenceId", rows.optionalInt(5)},
-                                      {"delais_propose", rows.optionalText(6)},
-                                      {"decision", decisionAnswer(rows.json(7))},
+        answer.push_back(json::object{{"id_appel", row.id},
+                                      {"date_appel", dateText(row.dateMs)},
+                                      {"type", row.type},
+                                      {"userId", row.userId.value_or(0)},
+                                      {"centreId", row.centreId.value_or(0)},
+                                      {"urgenceId", std::move(row.urgenceId)},
+                                      {"delais_propose", std::move(row.delais)},
+                                      {"decision", decisionAnswer(row.decision)},
                                       {"user", std::move(user)},
                                       {"centre", std::move(centre)},
-                                      {"etapes", std::move(steps[id])}});
+                                      {"etapes", std::move(steps[row.id])}});
     }
     return answer;
 }
