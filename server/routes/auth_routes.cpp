@@ -107,6 +107,10 @@ Response forgotPassword(RequestContext& ctx)
 void resetPassword(RequestContext& ctx, const std::string& token, const std::string& password)
 {
     checkNewPassword(password);
+    // Hashing is costly on purpose: only for a token that can still be used.
+    if (!ResetTokens::isValid(ctx.db(), token, ctx.nowMs())) {
+        badRequest("Lien de réinitialisation invalide ou expiré");
+    }
     const auto hash = hashPassword(password);
     auto transaction = ctx.transaction();
     const auto userId = ResetTokens::consume(ctx.db(), token, ctx.nowMs());
