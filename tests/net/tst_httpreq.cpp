@@ -350,6 +350,20 @@ private slots:
         QCOMPARE(m_server->requests.size(), 1);
     }
 
+    // Qt treats a challenge specially; the caller must still see the service's message.
+    void unauthorisedWithChallengeIsAServiceError()
+    {
+        setAccessToken(QStringLiteral("expiré"));
+        m_server->answer({401,
+                          "application/json",
+                          "{\"message\":\"Session expirée\"}",
+                          {{"WWW-Authenticate", "Bearer realm=\"velorine\""}}});
+
+        QCOMPARE(failureOf<ServiceError>(send(QStringLiteral("get"))),
+                 QStringLiteral("Exception: Session expirée"));
+        QCOMPARE(m_server->requests.size(), 1);
+    }
+
     void unreachableServiceIsANetworkError()
     {
         QTcpServer closed;
