@@ -38,6 +38,9 @@ private:
 // local) or smtps://… (TLS from the start). Throws ConfigError on a URL it cannot use.
 std::unique_ptr<Mailer> makeSmtpMailer(const QString& url, const QString& from);
 
+// The full message (headers and body) as written to the outbox or sent over SMTP.
+QString mailText(const QString& from, const MailMessage& message);
+
 // The SMTP mailer for smtp:// (STARTTLS when offered) or smtps:// URLs, or the outbox mailer when the URL is
 // empty.
 std::unique_ptr<Mailer> makeMailer(const QString& smtpUrl, const QString& outboxFolder, const QString& from);

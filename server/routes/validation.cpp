@@ -93,7 +93,9 @@ std::string email(const Fields& fields, std::string_view key)
 {
     auto text = QString::fromStdString(fields.requiredText(key)).trimmed();
     const auto at = text.indexOf('@');
-    if (at <= 0 || at == text.size() - 1 || text.size() > 254 || text.contains(' ')) {
+    const bool controlOrSpace =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || c.unicode() < 0x20; });
+    if (at <= 0 || at == text.size() - 1 || text.size() > 254 || controlOrSpace) {
         invalidField(key);
     }
     return text.toStdString();
