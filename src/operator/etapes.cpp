@@ -1,5 +1,7 @@
 #include "operator/etapes.h"
 
+#include "net/historique_api.h"
+
 #include <QDateTime>
 
 namespace velorine::op {
@@ -40,7 +42,7 @@ QString calltype::forPageIndex(int index)
 
 QString isoLocal(const QDateTime& dateTime)
 {
-    return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return localIsoDateTime(dateTime);
 }
 
 QString isoLocal(QDate date)

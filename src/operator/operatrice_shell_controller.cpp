@@ -24,7 +24,7 @@ void OperatriceShellController::goTo(int index)
 {
     m_pageIndex = index;
     if (m_pageController)
-        m_pageController->animateToPage(index, pageChangeMs, PageScroller::easeInOut());
+        m_pageController->animateToPage(index);
 }
 
 void OperatriceShellController::onPageChanged(int index)

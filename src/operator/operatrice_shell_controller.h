@@ -3,13 +3,12 @@
 // The page switcher of the operator window: which of the four call pages is shown.
 
 #include "app/controller.h"
+#include "operator/page_scroller.h"
 
 #include <QPointer>
 #include <QProperty>
 
 namespace velorine::op {
-
-class PageScroller;
 
 class OperatriceShellController : public velorine::Controller
 {
@@ -17,7 +16,6 @@ class OperatriceShellController : public velorine::Controller
 
 public:
     static constexpr int pageCount = 4;
-    static constexpr int pageChangeMs = 250;
 
     using Controller::Controller;
     ~OperatriceShellController() override;
@@ -31,7 +29,7 @@ public:
     void onInit() override;
     void onClose() override;
 
-    // Shows page `index`, sliding the page area over 250 ms.
+    // Shows page `index`; the page area slides there over 250 ms, easing in and out.
     void goTo(int index);
     // The page area settled on `index`.
     void onPageChanged(int index);

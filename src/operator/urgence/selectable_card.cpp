@@ -17,11 +17,18 @@ SelectableCard::SelectableCard(const QString& title, const std::optional<QString
     , m_subtitle(subtitle)
 {
     setText(title);
-    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title);
+}
+
+void SelectableCard::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
 }
 
 QSize SelectableCard::sizeHint() const
@@ -42,7 +49,7 @@ void SelectableCard::paintEvent(QPaintEvent*)
 
     QColor fill = theme.surface;
     QColor border = theme.divider;
-    if (isChecked()) {
+    if (m_selected) {
         fill = theme.accent;
         fill.setAlphaF(0.15);
         border = theme.accent;
@@ -51,14 +58,14 @@ void SelectableCard::paintEvent(QPaintEvent*)
         fill.setAlphaF(0.06);
     }
     painter.fillPath(path, fill);
-    painter.setPen(QPen(border, isChecked() || hasFocus() ? 2 : 1));
+    painter.setPen(QPen(border, m_selected || hasFocus() ? 2 : 1));
     painter.drawPath(path);
 
     const QRect inner = rect().adjusted(padding, padding, -padding, -padding);
     QFont titleFont = font();
     titleFont.setBold(true);
     painter.setFont(titleFont);
-    painter.setPen(isChecked() ? theme.accent : theme.text);
+    painter.setPen(m_selected ? theme.accent : theme.text);
     const QFontMetrics titleMetrics(titleFont);
     painter.drawText(inner.x(), inner.y() + titleMetrics.ascent(),
                      titleMetrics.elidedText(text(), Qt::ElideRight, inner.width()));

@@ -15,8 +15,8 @@ public:
 
     QString title() const { return text(); }
     std::optional<QString> subtitle() const { return m_subtitle; }
-    bool isSelected() const { return isChecked(); }
-    void setSelected(bool selected) { setChecked(selected); }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
 
     QSize sizeHint() const override;
 
@@ -25,6 +25,7 @@ protected:
 
 private:
     std::optional<QString> m_subtitle;
+    bool m_selected = false;
 };
 
 } // namespace velorine::op
