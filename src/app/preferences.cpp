@@ -1,5 +1,7 @@
 #include "app/preferences.h"
 
+#include <QDebug>
+
 namespace velorine {
 
 namespace {

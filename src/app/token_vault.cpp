@@ -9,7 +9,8 @@ namespace velorine {
 
 QCoro::Task<std::optional<QString>> MemoryVault::read()
 {
-    co_return token_;
+    // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return, which would empty the member.
+    co_return std::optional<QString>(token_);
 }
 
 QCoro::Task<> MemoryVault::write(QString token)
