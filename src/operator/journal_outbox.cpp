@@ -1,6 +1,7 @@
 #include "operator/journal_outbox.h"
 
 #include "app/notices.h"
+#include "app/token.h"
 #include "net/access_token.h"
 #include "net/errors.h"
 #include "net/historique_api.h"
@@ -73,7 +74,12 @@ QList<HistoriqueAppelDto> JournalOutbox::pending() const
 
 QString JournalOutbox::currentOwner()
 {
-    return accessToken().value_or(QString());
+    // The operator's e-mail names the owner across sessions; a token without one stands for itself.
+    const std::optional<QString>& token = accessToken();
+    const std::optional<QString> email = tokenEmail(token);
+    if (email && !email->isEmpty())
+        return QStringLiteral("email:") + email->toLower();
+    return token.value_or(QString());
 }
 
 void JournalOutbox::enqueue(HistoriqueAppelDto journal)
