@@ -20,14 +20,14 @@ void registerRoutes()
     navigation().registerRoute(QStringLiteral("/operatrice"), [] { return new op::OperatriceShell; });
 }
 
-// Chooses the first screen once the stored token has been read from the credential store.
+// Chooses the first screen once the stored token has been read from the credential store (the window
+// is already up: a slow credential store never leaves the user without one).
 QCoro::Task<> openFirstScreen(QPointer<AppWindow> window)
 {
     const QString route = co_await restoreSession();
     if (!window)
         co_return;
     navigation().replaceAll(route);
-    window->show();
 }
 
 } // namespace
@@ -42,12 +42,11 @@ int main(int argc, char* argv[])
     int status = 0;
     {
         AppWindow window;
-        if (const auto refusal = applyServiceAddress()) {
+        window.show();
+        if (const auto refusal = applyServiceAddress())
             navigation().push(new RefusedAddressPage(*refusal), QStringLiteral("/adresse-refusee"));
-            window.show();
-        } else {
+        else
             openFirstScreen(&window);
-        }
         status = QApplication::exec();
         navigation().clear();
     }

@@ -23,6 +23,11 @@ QSettings& appConfig()
     return *settings;
 }
 
+QString programVersion()
+{
+    return QStringLiteral(VELORINE_VERSION);
+}
+
 void installAppConfig(std::unique_ptr<QSettings> settings)
 {
     installed() = std::move(settings);

@@ -12,4 +12,7 @@ void installAppConfig(std::unique_ptr<QSettings> settings);
 
 inline const QString cguUrlKey = QStringLiteral("cgu_url");
 
+// The program's version, as built.
+QString programVersion();
+
 } // namespace velorine

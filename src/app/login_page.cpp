@@ -215,7 +215,7 @@ void LoginPage::resizeEvent(QResizeEvent* event)
 
 void LoginPage::sizeLogo()
 {
-    const int logoWidth = scrollArea()->viewport()->width() >= 500 ? 350 : 250;
+    const int logoWidth = width() >= 500 ? 350 : 250;
     if (logo_->pixmap().width() == logoWidth)
         return;
     const QPixmap image(QStringLiteral(":/assets/Logo.png"));

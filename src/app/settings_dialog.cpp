@@ -68,8 +68,7 @@ SettingsDialog::SettingsDialog(QWidget* parent)
 
     auto* note = new QLabel(QStringLiteral("La nouvelle adresse s’applique à la prochaine connexion."), this);
     note->setWordWrap(true);
-    auto* version =
-        new QLabel(QStringLiteral("Version de Velorine : ") + QCoreApplication::applicationVersion(), this);
+    auto* version = new QLabel(QStringLiteral("Version de Velorine : ") + programVersion(), this);
     version->setObjectName("version");
 
     auto* save = new ActionButton(QStringLiteral("Enregistrer"), this);

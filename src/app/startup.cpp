@@ -30,9 +30,7 @@ void configureApplication(QApplication& app)
     app.setOrganizationName(QStringLiteral("Velorine"));
     app.setApplicationName(QStringLiteral("velorine"));
     app.setApplicationDisplayName(QStringLiteral("Velorine"));
-#ifdef VELORINE_VERSION
-    app.setApplicationVersion(QStringLiteral(VELORINE_VERSION));
-#endif
+    app.setApplicationVersion(programVersion());
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     // Qt's own texts (dialog buttons, date pickers) in French.
     const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);

@@ -21,6 +21,7 @@
 #include <QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -386,6 +387,27 @@ private slots:
         registry().find<ThemeController>()->toggleTheme();
         QCOMPARE(preferences().boolValue(Preferences::darkModeKey), std::optional<bool>(false));
         QCOMPARE(QApplication::palette().color(QPalette::Window), lightTheme().background);
+    }
+
+    void noCredentialStoreKeepsTokenInMemory()
+    {
+        // This test runs without a session bus: no Secret Service answers.
+        auto vault = std::make_unique<KeychainVault>(QStringLiteral("velorine-test-absent"));
+        KeychainVault* keychain = vault.get();
+        TemporaryPreferences store(std::move(vault));
+        const QString token = makeToken(claims("ADMIN", inOneHour()));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("en mémoire seulement"));
+        QCoro::waitFor(preferences().writeToken(token));
+        preferences().setBool(Preferences::rememberMeKey, true);
+
+        QVERIFY(keychain->inMemoryOnly());
+        QCOMPARE(QCoro::waitFor(preferences().readToken()), std::optional<QString>(token));
+        const QByteArray settings = store.settingsFileBytes();
+        QVERIFY(settings.contains("remember_me"));
+        for (const QString& part : token.split('.'))
+            QVERIFY(!settings.contains(part.toLatin1()));
+        QCoro::waitFor(preferences().removeToken());
+        QVERIFY(!QCoro::waitFor(preferences().readToken()));
     }
 
 private:

@@ -75,7 +75,7 @@ private slots:
     {
         navigation().replaceAll("/login");
         auto* login = qobject_cast<LoginPage*>(navigation().currentScreen());
-        QCOMPARE(login->logo()->width(), 350);
+        QTRY_COMPARE(login->logo()->width(), 350);
         QVERIFY(login->card()->width() <= 600);
         save("sign-in");
 
@@ -86,6 +86,7 @@ private slots:
         save("sign-in-small");
 
         window->resize(1366, 820);
+        QTRY_COMPARE(login->logo()->width(), 350);
         QTest::mouseClick(login->forgotLink(), Qt::LeftButton);
         QVERIFY(qobject_cast<ForgetPasswordPage*>(navigation().currentScreen()));
         save("password-reset");
@@ -95,6 +96,7 @@ private slots:
     {
         navigation().replaceAll("/login");
         auto* login = qobject_cast<LoginPage*>(navigation().currentScreen());
+        QTRY_VERIFY(login->termsLink()->height() > 0);
         QTest::mouseClick(login->termsLink(), Qt::LeftButton);
         auto* terms = window->findChild<QDialog*>("termsDialog");
         QVERIFY(terms);
@@ -115,7 +117,7 @@ private slots:
         QTest::mouseClick(shell->sidebar()->themeButton(), Qt::LeftButton);
         QVERIFY(registry().find<ThemeController>()->isDark());
         QCOMPARE(preferences().boolValue(Preferences::darkModeKey), std::optional<bool>(true));
-        QCOMPARE(shell->palette().color(QPalette::Window), darkTheme().background);
+        QTRY_COMPARE(shell->palette().color(QPalette::Window), darkTheme().background);
         openSettingsSection(shell->sidebar());
         save("admin-dark");
     }
