@@ -28,15 +28,16 @@ qint64 createAdministrator(Database& database, const std::string& email, const s
     if (Query(db, QStringLiteral("SELECT COUNT(*) FROM users WHERE email_key = ?")).bind(key).scalar() > 0) {
         throw ConfigError("Un compte utilise déjà l’adresse " + address.toStdString());
     }
-    const qint64 id = Query(db, QStringLiteral("INSERT INTO users (email, email_key, password_hash, nom, prenom, role, "
-                                               "statut) VALUES (?, ?, ?, ?, ?, 'ADMIN', ?) RETURNING id_user"))
-                          .bind(address.toStdString())
-                          .bind(key)
-                          .bind(hash)
-                          .bind(nom)
-                          .bind(prenom)
-                          .bind(true)
-                          .scalar();
+    const qint64 id =
+        Query(db, QStringLiteral("INSERT INTO users (email, email_key, password_hash, nom, prenom, role, "
+                                 "statut) VALUES (?, ?, ?, ?, ?, 'ADMIN', ?) RETURNING id_user"))
+            .bind(address.toStdString())
+            .bind(key)
+            .bind(hash)
+            .bind(nom)
+            .bind(prenom)
+            .bind(true)
+            .scalar();
     transaction.commit();
     return id;
 }

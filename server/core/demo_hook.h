@@ -21,9 +21,9 @@ bool registerDemoSeeder(DemoSeeder seeder);
 // The registered seeder, or nullptr when this build has none.
 DemoSeeder demoSeeder();
 
-#define VELORINE_DEMO_SEEDER(function)                                                                            \
-    namespace {                                                                                                    \
-    [[maybe_unused]] const bool demoSeeder_##function = ::velorine::server::registerDemoSeeder(&function);         \
+#define VELORINE_DEMO_SEEDER(function)                                                                       \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool demoSeeder_##function = ::velorine::server::registerDemoSeeder(&function);   \
     }
 
 } // namespace velorine::server

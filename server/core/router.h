@@ -68,6 +68,12 @@ public:
     QSqlDatabase db() { return m_services.database().connection(); }
     Dialect dialect() const { return m_services.database().dialect(); }
     Transaction transaction() { return Transaction(db(), dialect()); }
+    // See lockRow and lockTable (storage/database.h); call right after transaction().
+    void lockRow(const char* table, const char* idColumn, qint64 id)
+    {
+        server::lockRow(db(), dialect(), table, idColumn, id);
+    }
+    void lockTable(const char* table) { server::lockTable(db(), dialect(), table); }
     qint64 nowMs() const { return m_services.clock().nowMs(); }
 
 private:

@@ -133,6 +133,7 @@ Response setCentreOperatrices(RequestContext& ctx)
     const qint64 id = existingCentre(ctx);
     const auto userIds = ctx.fields().requiredIdList("userIds");
     auto transaction = ctx.transaction();
+    ctx.lockRow("centres", "id_centre", id);
     requireAll(ctx, userIds, "users", "id_user", "Compte");
     Query(ctx.db(), QStringLiteral("DELETE FROM user_centres WHERE centre_id = ?")).bind(id).exec();
     for (const qint64 userId : userIds) {
@@ -150,6 +151,7 @@ Response setCentrePraticiens(RequestContext& ctx)
     const qint64 id = existingCentre(ctx);
     const auto praticienIds = ctx.fields().requiredIdList("praticienIds");
     auto transaction = ctx.transaction();
+    ctx.lockRow("centres", "id_centre", id);
     requireAll(ctx, praticienIds, "praticiens", "id_praticien", "Praticien");
     // Practitioners who stay keep their hours at this centre.
     std::vector<qint64> current;
@@ -199,6 +201,7 @@ Response saveHoraire(RequestContext& ctx)
     }
     const auto text = boost::json::serialize(horaire);
     auto transaction = ctx.transaction();
+    ctx.lockRow("praticiens", "id_praticien", praticienId);
     Query update(ctx.db(),
                  QStringLiteral("UPDATE praticien_centres SET horaire_prat = ? WHERE praticien_id = ? "
                                 "AND centre_id = ?"));

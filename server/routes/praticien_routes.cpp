@@ -115,6 +115,7 @@ Response assignSpecialites(RequestContext& ctx)
     const qint64 id = existingPraticien(ctx, ctx.pathId("id"));
     const auto specialiteIds = ctx.fields().requiredIdList("specialiteIds");
     auto transaction = ctx.transaction();
+    ctx.lockRow("praticiens", "id_praticien", id);
     for (const qint64 specialiteId : specialiteIds) {
         if (!records::exists(ctx.db(), "specialites", "id_specialite", specialiteId)) {
             notFound("Spécialité " + std::to_string(specialiteId) + " introuvable");
@@ -192,6 +193,7 @@ Response assignDocuments(RequestContext& ctx)
                            element.get_object().contains("remarque")});
     }
     auto transaction = ctx.transaction();
+    ctx.lockRow("praticiens", "id_praticien", id);
     for (const auto& choice : choices) {
         if (!records::exists(ctx.db(), "documents", "id_document", choice.documentId)) {
             notFound("Document " + std::to_string(choice.documentId) + " introuvable");
@@ -291,6 +293,7 @@ Response saveMotifSettings(RequestContext& ctx)
     const auto days =
         boost::json::serialize(validation::reservedDays(fields, "jours_motif").value_or(object()));
     auto transaction = ctx.transaction();
+    ctx.lockRow("praticiens", "id_praticien", id);
     Query update(ctx.db(), QStringLiteral("UPDATE praticien_motifs SET duree = ?, jours_motif = ? WHERE "
                                           "praticien_id = ? AND motif_id = ?"));
     update.bind(duree).bind(days).bind(id).bind(motifId).exec();

@@ -74,6 +74,7 @@ Response createAccount(RequestContext& ctx)
     const auto prenom = fields.textOr("prenom", "");
     const auto hash = hashPassword(password);
     auto transaction = ctx.transaction();
+    ctx.lockTable("users");
     requireFreeEmail(ctx, email, 0);
     const qint64 id =
         Query(ctx.db(), QStringLiteral("INSERT INTO users (email, email_key, password_hash, nom, prenom, "
@@ -105,6 +106,7 @@ Response updateAccount(RequestContext& ctx)
         hash = hashPassword(*password);
     }
     auto transaction = ctx.transaction();
+    ctx.lockTable("users");
     requireFreeEmail(ctx, email, id);
     keepOneAdministrator(ctx, id, role, status);
     Query(
@@ -134,6 +136,7 @@ Response setAccountStatus(RequestContext& ctx)
     const qint64 id = ctx.pathId("id");
     const bool active = ctx.fields().requiredBool("actif");
     auto transaction = ctx.transaction();
+    ctx.lockTable("users");
     const auto current = existingAccount(ctx, id);
     keepOneAdministrator(ctx, id, std::string(current.at("role").as_string()), active);
     Query(ctx.db(), QStringLiteral("UPDATE users SET statut = ? WHERE id_user = ?"))

@@ -266,4 +266,26 @@ void Transaction::commit()
     m_done = true;
 }
 
+void lockRow(QSqlDatabase db, Dialect dialect, const char* table, const char* idColumn, qint64 id)
+{
+    if (dialect == Dialect::Postgres) {
+        Query(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? FOR UPDATE")
+                      .arg(QLatin1String(table), QLatin1String(idColumn)))
+            .bind(id)
+            .exec();
+    }
+}
+
+void lockTable(QSqlDatabase db, Dialect dialect, const char* table)
+{
+    if (dialect == Dialect::Postgres) {
+        // LOCK cannot be a prepared statement; the table name is one of ours, never outside input.
+        QSqlQuery query(db);
+        if (!query.exec(
+                QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(QLatin1String(table)))) {
+            throwSqlError(QStringLiteral("Verrouillage"), query.lastError());
+        }
+    }
+}
+
 } // namespace velorine::server

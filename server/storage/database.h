@@ -136,4 +136,10 @@ private:
     bool m_done = false;
 };
 
+// Inside a transaction: makes concurrent transactions that lock the same row wait for this one (PostgreSQL
+// SELECT … FOR UPDATE; SQLite transactions already take the write lock when they begin).
+void lockRow(QSqlDatabase db, Dialect dialect, const char* table, const char* idColumn, qint64 id);
+// Inside a transaction: serialises writers of a whole table (account creation checks a unique address first).
+void lockTable(QSqlDatabase db, Dialect dialect, const char* table);
+
 } // namespace velorine::server
