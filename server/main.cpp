@@ -3,13 +3,12 @@
 #include "core/server.h"
 
 #include <QCoreApplication>
-
+#include <QHostAddress>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <string>
-
 #include <semaphore.h>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
 
@@ -122,12 +121,22 @@ int serve(QStringList arguments)
         if (!accounts.empty()) {
             std::printf("Comptes de démonstration (mots de passe affichés une seule fois) :\n");
             for (const auto& account : accounts) {
-                std::printf("  %-11s %-36s %s\n", account.role.c_str(), account.email.c_str(), account.password.c_str());
+                std::printf("  %-11s %-36s %s\n", account.role.c_str(), account.email.c_str(),
+                            account.password.c_str());
             }
             std::fflush(stdout);
         }
     }
     server.start();
+    const auto& config = server.services().config();
+    if (config.publicUrl.isEmpty() &&
+        QHostAddress(config.listenAddress).isEqual(QHostAddress::AnyIPv4, QHostAddress::TolerantConversion)) {
+        std::fprintf(
+            stderr,
+            "velorine-server : réglez --public-url, sans quoi les liens de réinitialisation pointent "
+            "vers %s\n",
+            qPrintable(server.services().publicUrl()));
+    }
     std::fprintf(stderr, "velorine-server : à l’écoute sur %s\n", qPrintable(server.services().publicUrl()));
     sem_init(&stopRequested, 0, 0);
     std::signal(SIGINT, onSignal);
