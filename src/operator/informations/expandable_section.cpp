@@ -15,6 +15,9 @@ ExpandableSection::ExpandableSection(const QString& title, bool expanded, QWidge
     m_header->setCheckable(true);
     m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_header->setAutoRaise(true);
+    m_header->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; padding: 6px 0; }"
+                       "QToolButton:focus { text-decoration: underline; }"));
     m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont font = m_header->font();
     font.setBold(true);

@@ -64,14 +64,14 @@ QWidget* linesCard(const QString& title, const QStringList& lines, QWidget* pare
 InformationsPage::InformationsPage(TotalController& total, QWidget* parent)
     : QWidget(parent)
     , m_total(&total)
-    , m_stack(new QStackedWidget(this))
-    , m_empty(new QLabel(QStringLiteral("Veuillez sélectionner un centre dans le sidebar."), this))
-    , m_scroll(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("InformationsPage"));
     auto* title = new QLabel(QStringLiteral("Informations générales du centre"), this);
     title->setObjectName(QStringLiteral("pageTitle"));
     title->setFont(themeOf(this).largeDisplay.font(title->font()));
+    m_stack = new QStackedWidget(this);
+    m_empty = new QLabel(QStringLiteral("Veuillez sélectionner un centre dans le sidebar."), m_stack);
+    m_scroll = new QScrollArea(m_stack);
 
     m_empty->setAlignment(Qt::AlignCenter);
     m_scroll->setWidgetResizable(true);
