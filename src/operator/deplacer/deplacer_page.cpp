@@ -55,8 +55,8 @@ QWidget* joursMotifBox(const boost::json::object& jours, QWidget* parent)
             const boost::json::value* periode = object ? object->if_contains("periode") : nullptr;
             periodes << (periode && !periode->is_null() ? json::textForm(*periode) : QString());
         }
-        lines << QStringLiteral("• ") + json::toQString(day.key()) + QStringLiteral(" : ") +
-                     periodes.join(QStringLiteral(", "));
+        // The box writes the bullet of each line.
+        lines << json::toQString(day.key()) + QStringLiteral(" : ") + periodes.join(QStringLiteral(", "));
     }
     return new PrerequisContainer(QStringLiteral("Ce motif n'est permis que :"), lines, noticeOrange,
                                   PrerequisContainer::warningIcon, parent);
@@ -144,7 +144,6 @@ QWidget* DeplacerPage::_buildLeftPane()
     layout->addWidget(m_motifs);
 
     m_deplacer = new CustomButton(QStringLiteral("Déplacer / Annuler"), pane);
-    m_deplacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addSpacing(16);
     layout->addWidget(m_deplacer);
     connect(m_deplacer, &CustomButton::clicked, this, [this] { m_controller->lancerDeplacement(); });

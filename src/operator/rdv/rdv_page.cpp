@@ -136,6 +136,9 @@ QWidget* RDVpage::_buildLeftPane()
     specialite->addWidget(m_motifSection);
 
     m_search = new CustomButton(QStringLiteral("Lancer la recherche"), m_specialiteSection);
+    // The search button spans the pane, unlike the forms' fixed-width buttons.
+    m_search->setMinimumWidth(0);
+    m_search->setMaximumWidth(QWIDGETSIZE_MAX);
     m_search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     specialite->addSpacing(16);
     specialite->addWidget(m_search);
