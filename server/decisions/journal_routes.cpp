@@ -177,7 +177,10 @@ json::array calls(QSqlDatabase db, const Filter& filter)
             .arg(filter.where({})),
         filter);
     while (query.next()) {
-        CallRow row{query.integer(0), query.integer(1), query.text(2)};
+        CallRow row;
+        row.id = query.integer(0);
+        row.dateMs = query.integer(1);
+        row.type = query.text(2);
         if (!query.isNull(3))
             row.userId = query.integer(3);
         if (!query.isNull(4))
