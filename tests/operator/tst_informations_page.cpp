@@ -6,9 +6,9 @@
 #include "operator/informations/informations_page.h"
 #include "operator/total_controller.h"
 #include "operator_fixture.h"
+#include "screenshots.h"
 
 #include <QCoroTask>
-#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QtTest>
@@ -16,6 +16,7 @@
 using namespace velorine;
 using namespace velorine::op;
 using velorine::testing::OperatorFixture;
+using velorine::testing::saveScreenshot;
 
 namespace {
 QString js(const char* text)
@@ -166,11 +167,10 @@ private Q_SLOTS:
         QCOMPARE(sectionTexts(page.get(), QStringLiteral("Préparer votre visite")),
                  (QStringList{"• Carte Vitale", "• Ordonnance"}));
 
-        QDir().mkpath(QStringLiteral(VELORINE_SCREENSHOT_DIR));
         section(page.get(), QStringLiteral("Accès"))->setExpanded(true);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QVERIFY(page->grab().save(QStringLiteral(VELORINE_SCREENSHOT_DIR "/operator_informations.png")));
+        QVERIFY(saveScreenshot(page.get(), QStringLiteral("operator_informations.png")));
     }
 
     void missingValuesShowADash()

@@ -58,8 +58,9 @@ QuestionWidget::QuestionWidget(UrgenceController& controller, UrgenceQuestionPtr
         auto* label = new QLabel(m_question->label, this);
         label->setWordWrap(true);
         layout->addWidget(label);
+        // The question's label stands above the field already.
         m_dropdown = new CustomDropdown<qint64>(
-            m_question->label,
+            QString(),
             [this, id](const qint64& optionId) {
                 if (m_controller)
                     m_controller->setAnswer(id, optionId);
