@@ -5,7 +5,6 @@
 #include "widgets/custom_dropdown.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -60,12 +59,6 @@ inline bool chooseEntry(DropdownBase* dropdown, const QString& text)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
-}
-
-inline QString screenshotPath(const QString& name)
-{
-    QDir().mkpath(QStringLiteral(VELORINE_SCREENSHOT_DIR));
-    return QStringLiteral(VELORINE_SCREENSHOT_DIR "/%1.png").arg(name);
 }
 
 } // namespace velorine::testing

@@ -8,6 +8,7 @@
 #include "operator/rdv/french_pickers.h"
 #include "operator/rdv/prerequis_container.h"
 #include "page_helpers.h"
+#include "screenshots.h"
 #include "scripted_http.h"
 #include "widgets/custom_text_field.h"
 
@@ -164,7 +165,7 @@ private slots:
         QCOMPARE(boxes.first()->items(), QStringList{QStringLiteral("Pano")});
         QVERIFY(texts.contains(QStringLiteral("• Pano")));
         QVERIFY(!texts.contains(QStringLiteral("• ConeBeam")));
-        QVERIFY(page->grab().save(screenshotPath(QStringLiteral("deplacer_page_summary"))));
+        QVERIFY(saveScreenshot(page.get(), QStringLiteral("deplacer_page_summary.png")));
 
         // Choosing another time hides the summary again.
         emit page->findChild<CustomTextField*>(QStringLiteral("heureRdvField"))->tapped();

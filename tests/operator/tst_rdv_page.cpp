@@ -8,6 +8,7 @@
 #include "operator/rdv/rdv_page.h"
 #include "operator/rdv/rendez_vous_controller.h"
 #include "page_helpers.h"
+#include "screenshots.h"
 #include "scripted_http.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/custom_text_field.h"
@@ -115,7 +116,7 @@ private slots:
         QVERIFY(!buttonLabelled(page.get(), QStringLiteral("Nouveau patient"))->isVisibleTo(page.get()));
         QVERIFY(showsLabel(page.get(), RendezVousController::noNewPatients));
         QVERIFY(!showsLabel(page.get(), QStringLiteral("Veuillez sélectionner un centre")));
-        QVERIFY(page->grab().save(screenshotPath(QStringLiteral("rdv_page_no_new_patients"))));
+        QVERIFY(saveScreenshot(page.get(), QStringLiteral("rdv_page_no_new_patients.png")));
     }
 
     void refusedAgeHidesSpecialties()
@@ -169,7 +170,7 @@ private slots:
              {"👨⚕️ Claire Martin", "⏱ Durée motif : 30 min", "📅 Jours acceptés :", "• lundi : matin",
               "📄 Documents requis :", "• Carte Vitale (obligatoire)", "• Pano", "Prérequis nécessaires :"})
             QVERIFY2(texts.contains(line), qPrintable(line));
-        QVERIFY(page->grab().save(screenshotPath(QStringLiteral("rdv_page_decision"))));
+        QVERIFY(saveScreenshot(page.get(), QStringLiteral("rdv_page_decision.png")));
     }
 
     // A centre without specialties shows the indicator and is asked for its list once, however often the page
