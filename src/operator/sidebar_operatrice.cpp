@@ -5,12 +5,14 @@
 #include "operator/etapes.h"
 #include "operator/operatrice_shell_controller.h"
 #include "operator/total_controller.h"
+#include "widgets/app_constants.h"
 #include "widgets/custom_dropdown.h"
 #include "widgets/project_card.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -69,7 +71,6 @@ SidebarOperatrice::SidebarOperatrice(TotalController& total, OperatriceShellCont
 {
     setObjectName(QStringLiteral("SidebarOperatrice"));
     setFixedWidth(sidebarWidth);
-    setAutoFillBackground(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 8);
@@ -139,6 +140,16 @@ SidebarOperatrice::SidebarOperatrice(TotalController& total, OperatriceShellCont
 
     m_account->_loadUserEmail();
     total.fetchCentres();
+}
+
+void SidebarOperatrice::paintEvent(QPaintEvent*)
+{
+    // The sidebar sits on the card colour, set off from the pages by a thin rule.
+    const Theme& theme = themeOf(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), theme.surface);
+    painter.setPen(theme.divider);
+    painter.drawLine(width() - 1, 0, width() - 1, height());
 }
 
 void SidebarOperatrice::choosePage(int index)

@@ -47,6 +47,9 @@ public:
     // A page entry pressed: ignored without a call; else the call takes the page's type and the page shows.
     void choosePage(int index);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void showCallState();
     void showCentreArea();
