@@ -190,6 +190,22 @@ private Q_SLOTS:
             QVERIFY(noticesSeen[0][1].toString().endsWith(QStringLiteral("Exception: Centre non attribué")));
     }
 
+    void controllersClosedWhileAJournalIsOnItsWay()
+    {
+        const int before = storedCalls();
+        fixture->relay().delayNext(QStringLiteral("/historique/create"), std::chrono::milliseconds(300));
+        total->startCall();
+        total->setCentre(centre);
+        total->setCallType(calltype::infoGenerale);
+        QCoro::Task<> ending = total->endCall();
+        QTRY_COMPARE(fixture->journals().size(), 1);
+
+        OperatorFixture::resetControllers();
+        QCoro::waitFor(ending);
+
+        QTRY_COMPARE(storedCalls(), before + 1);
+    }
+
     void closingTheWindowWithWaitingJournalsAsksFirst()
     {
         QWidget window;
