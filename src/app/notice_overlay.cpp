@@ -1,6 +1,7 @@
 #include "app/notice_overlay.h"
 
 #include "app/notices.h"
+#include "widgets/app_constants.h"
 
 #include <QEvent>
 #include <QFrame>
