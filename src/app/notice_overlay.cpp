@@ -80,9 +80,10 @@ void NoticeOverlay::present(const Notice& notice)
     card->setObjectName("notice");
     card->setFrameShape(QFrame::StyledPanel);
     card->setAutoFillBackground(true);
-    card->setStyleSheet(
-        "QFrame#notice { background: #FFFFFF; border: 1px solid #C9D3E3; border-radius: 10px; }"
-        "QLabel { color: #0B2447; background: transparent; }");
+    const Theme& theme = themeOf(window_);
+    card->setStyleSheet(QString("QFrame#notice { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                                "QLabel { color: %3; background: transparent; }")
+                            .arg(theme.surface.name(), theme.divider.name(), theme.text.name()));
     card->setToolTip(tr("Cliquer pour fermer"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 10, 14, 10);

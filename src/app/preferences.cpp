@@ -22,9 +22,17 @@ Preferences::Preferences(std::unique_ptr<QSettings> settings, std::unique_ptr<To
 Preferences& Preferences::instance()
 {
     auto& preferences = installed();
-    if (!preferences)
-        preferences =
-            std::make_unique<Preferences>(std::make_unique<QSettings>(), std::make_unique<KeychainVault>());
+    if (!preferences) {
+        // VELORINE_TOKEN_STORE=memory keeps the token for this process only (throwaway demo sessions).
+        std::unique_ptr<TokenVault> vault;
+        if (qEnvironmentVariable("VELORINE_TOKEN_STORE") == QLatin1String("memory")) {
+            qDebug() << "Jeton d'accès gardé en mémoire seulement (VELORINE_TOKEN_STORE=memory)";
+            vault = std::make_unique<MemoryVault>();
+        } else {
+            vault = std::make_unique<KeychainVault>();
+        }
+        preferences = std::make_unique<Preferences>(std::make_unique<QSettings>(), std::move(vault));
+    }
     return *preferences;
 }
 
