@@ -132,21 +132,32 @@ QWidget* DeplacerPage::_buildLeftPane()
     layout->addWidget(m_noPraticien);
     m_praticiens = new CustomDropdown<QString>(
         QStringLiteral("Choisir un praticien"),
-        [this](const QString& key) { m_controller->setPraticienByKey(key); }, pane);
+        [this](const QString& key) {
+            if (m_controller)
+                m_controller->setPraticienByKey(key);
+        },
+        pane);
     layout->addWidget(m_praticiens);
 
     layout->addWidget(sectionTitle(QStringLiteral("Motif de consultaion"), pane));
     m_noMotif = new QLabel(QStringLiteral("Aucun motif disponible"), pane);
     layout->addWidget(m_noMotif);
     m_motifs = new CustomDropdown<qint64>(
-        QStringLiteral("Choisir un motif"), [this](qint64 motifId) { m_controller->setMotifById(motifId); },
+        QStringLiteral("Choisir un motif"),
+        [this](qint64 motifId) {
+            if (m_controller)
+                m_controller->setMotifById(motifId);
+        },
         pane);
     layout->addWidget(m_motifs);
 
     m_deplacer = new CustomButton(QStringLiteral("Déplacer / Annuler"), pane);
     layout->addSpacing(16);
     layout->addWidget(m_deplacer);
-    connect(m_deplacer, &CustomButton::clicked, this, [this] { m_controller->lancerDeplacement(); });
+    connect(m_deplacer, &CustomButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->lancerDeplacement();
+    });
     layout->addStretch(1);
     return pane;
 }
@@ -281,8 +292,8 @@ void DeplacerPage::_refreshResult()
 void DeplacerPage::_openDatePicker()
 {
     const QDate today = QDate::currentDate();
-    auto* picker =
-        new FrenchDatePicker(m_controller->dateRdv().value_or(today), today, today.addDays(365), this);
+    const QDate initial = m_controller ? m_controller->dateRdv().value_or(today) : today;
+    auto* picker = new FrenchDatePicker(initial, today, today.addDays(365), this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &FrenchDatePicker::datePicked, this, [this](const QDate& date) {
         if (m_controller)
@@ -293,7 +304,8 @@ void DeplacerPage::_openDatePicker()
 
 void DeplacerPage::_openTimePicker()
 {
-    auto* picker = new FrenchTimePicker(m_controller->heureRdv().value_or(QTime::currentTime()), this);
+    const QTime now = QTime::currentTime();
+    auto* picker = new FrenchTimePicker(m_controller ? m_controller->heureRdv().value_or(now) : now, this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &FrenchTimePicker::timePicked, this, [this](const QTime& time) {
         if (m_controller)

@@ -91,8 +91,14 @@ QWidget* RDVpage::_buildLeftPane()
         types->addWidget(button);
     }
     form->addLayout(types);
-    connect(m_newPatient, &QPushButton::clicked, this, [this] { m_controller->chooseNewPatient(); });
-    connect(existingPatient, &QPushButton::clicked, this, [this] { m_controller->chooseExistingPatient(); });
+    connect(m_newPatient, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->chooseNewPatient();
+    });
+    connect(existingPatient, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->chooseExistingPatient();
+    });
 
     m_afterType = new QWidget(m_form);
     auto* after = new QVBoxLayout(m_afterType);
@@ -121,7 +127,10 @@ QWidget* RDVpage::_buildLeftPane()
     specialite->addWidget(m_specialitesLoading, 0, Qt::AlignHCenter);
     m_specialites = new CustomDropdown<SpecialiteAvecMotifsPtr>(
         QStringLiteral("Choisir une spécialité"),
-        [this](const SpecialiteAvecMotifsPtr& chosen) { m_controller->setSpecialite(chosen); },
+        [this](const SpecialiteAvecMotifsPtr& chosen) {
+            if (m_controller)
+                m_controller->setSpecialite(chosen);
+        },
         m_specialiteSection);
     specialite->addWidget(m_specialites);
 
@@ -131,7 +140,11 @@ QWidget* RDVpage::_buildLeftPane()
     motif->addWidget(sectionTitle(QStringLiteral("Motif:"), m_motifSection));
     m_motifs = new CustomDropdown<MotifConsultationPtr>(
         QStringLiteral("Choisir un motif"),
-        [this](const MotifConsultationPtr& chosen) { m_controller->setMotif(chosen); }, m_motifSection);
+        [this](const MotifConsultationPtr& chosen) {
+            if (m_controller)
+                m_controller->setMotif(chosen);
+        },
+        m_motifSection);
     motif->addWidget(m_motifs);
     specialite->addWidget(m_motifSection);
 
@@ -142,7 +155,10 @@ QWidget* RDVpage::_buildLeftPane()
     m_search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     specialite->addSpacing(16);
     specialite->addWidget(m_search);
-    connect(m_search, &CustomButton::clicked, this, [this] { m_controller->launchDecision(); });
+    connect(m_search, &CustomButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->launchDecision();
+    });
     after->addWidget(m_specialiteSection);
 
     form->addWidget(m_afterType);
