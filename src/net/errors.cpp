@@ -13,9 +13,10 @@ QString textOf(const ServiceError::Message& message)
 
 } // namespace
 
-ServiceError::ServiceError(Message message_)
+ServiceError::ServiceError(Message message_, int status_)
     : std::runtime_error(("Exception: " + textOf(message_)).toStdString())
     , message(std::move(message_))
+    , status(status_)
 {}
 
 QString ServiceError::messageText() const

@@ -9,17 +9,19 @@ namespace velorine {
 
 // The service answered with a status outside 200 to 299. `message` is the service's "message" member
 // (a text, or a list of texts when the service reports several problems at once), or "Erreur serveur".
+// `status` lets a caller tell a refusal that will not change (most 4xx) from one worth retrying.
 class ServiceError : public std::runtime_error
 {
 public:
     using Message = std::variant<QString, QStringList>;
 
-    explicit ServiceError(Message message);
+    ServiceError(Message message, int status);
 
     // The message as shown to the user: a text unchanged, a list as "[a, b]".
     QString messageText() const;
 
     Message message;
+    int status;
 };
 
 // The HTTP client could not complete the exchange (no connection, TLS refused, connection cut...).

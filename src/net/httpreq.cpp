@@ -81,11 +81,12 @@ QNetworkRequest buildRequest(const QUrl& url, const HeaderList& headers)
     return request;
 }
 
-// Failures of the exchange itself, as opposed to an HTTP status the service chose to answer.
+// Failures of the exchange itself, as opposed to an HTTP status the service chose to answer. Qt files a
+// 400 answer under ProtocolInvalidOperationError: that one is the service's refusal, not a failure.
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
     return (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownProxyError) ||
-           (error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure);
+           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
 // The HTTP status of a finished reply; throws NetworkError when the service was not reached.
@@ -216,7 +217,7 @@ boost::json::value HttpReq::_handleResponse(int status, QByteArrayView contentTy
     const boost::json::value answer = text.isEmpty() ? boost::json::value() : json::parse(text.toUtf8());
     if (status >= 200 && status <= 299)
         return answer;
-    throw ServiceError(messageOf(answer));
+    throw ServiceError(messageOf(answer), status);
 }
 
 QNetworkReply* HttpReq::startRequest(Method method, const QNetworkRequest& request, const QByteArray& payload)

@@ -28,16 +28,6 @@ QString describe(std::exception_ptr failure)
     }
 }
 
-// The HTTP status of a service refusal, when the transport reports it.
-template <typename E>
-std::optional<int> statusOf(const E& error)
-{
-    if constexpr (requires { error.status; })
-        return static_cast<int>(error.status);
-    else
-        return std::nullopt;
-}
-
 bool isCurableStatus(int status)
 {
     return status >= 500 || status == 401 || status == 408 || status == 429;
@@ -55,9 +45,7 @@ bool JournalOutbox::isCurable(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const ServiceError& e) {
-        // Without the status the refusal cannot be told from an outage: keep the journal rather than lose it.
-        const std::optional<int> status = statusOf(e);
-        return !status || isCurableStatus(*status);
+        return isCurableStatus(e.status);
     } catch (...) {
         // No connection, time-out, no service address yet, an unreadable error page from a proxy: all pass.
         return true;

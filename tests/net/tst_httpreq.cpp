@@ -315,6 +315,29 @@ private slots:
         QCOMPARE(failureOf<ServiceError>(send(operation)), QStringLiteral("Exception: Centre introuvable"));
     }
 
+    // Every refusal reaches the caller with the service's message and its status, whichever error Qt files it
+    // under (a 400 is a "protocol" error to Qt).
+    void refusalsCarryTheirStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        for (const int status : {400, 401, 403, 404, 408, 409, 422, 429, 500, 503})
+            QTest::newRow(QByteArray::number(status)) << status;
+    }
+
+    void refusalsCarryTheirStatus()
+    {
+        QFETCH(int, status);
+        m_server->answerJson("{\"message\":\"Refusé\"}", status);
+
+        try {
+            runTask(send(QStringLiteral("post")));
+            QFAIL("expected a ServiceError");
+        } catch (const ServiceError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Exception: Refusé"));
+            QCOMPARE(error.status, status);
+        }
+    }
+
     void deleteResult_data()
     {
         QTest::addColumn<int>("status");

@@ -24,12 +24,6 @@ using namespace velorine::op;
 using velorine::testing::OperatorFixture;
 
 namespace {
-template <typename Error>
-constexpr bool reportsStatus = requires(const Error& error)
-{
-    error.status;
-};
-
 const QString willRetry = QStringLiteral("Le journal de l’appel n’a pas pu être envoyé ; il sera renvoyé.");
 
 // Presses the button of the next message box once it shows.
@@ -178,10 +172,6 @@ private Q_SLOTS:
         runCall();
         fixture->relay().setRefusal(0);
 
-        constexpr bool transportTellsStatus = reportsStatus<ServiceError>;
-        if (!waits && !transportTellsStatus)
-            QEXPECT_FAIL("", "the transport does not report the status of a refusal, so every refusal waits",
-                         Abort);
         QCOMPARE(total->outbox().pendingCount(), waits ? 1 : 0);
         QCOMPARE(noticesSeen.size(), 1);
         if (waits)
