@@ -3,6 +3,7 @@
 #include "app/notices.h"
 #include "net/motif_consultation_api.h"
 #include "net/praticien_api.h"
+#include "operator/rdv/error_text.h"
 #include "operator/total_controller.h"
 #include "wire/json.h"
 
@@ -184,10 +185,10 @@ QCoro::Task<> DeplacerController::fetchPraticiensByCentre()
         const std::optional<QString> key = self->m_selectedPraticienKey;
         if (key && !self->selectedPraticienObj())
             self->m_selectedPraticienKey = std::nullopt;
-    } catch (const std::exception& error) {
+    } catch (...) {
         if (self && !self->m_closed && request == self->m_praticiensRequest)
-            notices().show(erreur, QStringLiteral("Impossible de récupérer les praticiens: ") +
-                                       QString::fromUtf8(error.what()));
+            notices().show(erreur,
+                           QStringLiteral("Impossible de récupérer les praticiens: ") + currentErrorText());
     }
 }
 
@@ -228,10 +229,10 @@ QCoro::Task<> DeplacerController::fetchMotifsForPraticien(qint64 praticienId)
         const std::optional<qint64> motifId = self->m_selectedMotifId;
         if (motifId && !self->selectedMotifObj())
             self->m_selectedMotifId = std::nullopt;
-    } catch (const std::exception& error) {
+    } catch (...) {
         if (self && !self->m_closed && request == self->m_motifsRequest)
-            notices().show(erreur, QStringLiteral("Impossible de récupérer les motifs: ") +
-                                       QString::fromUtf8(error.what()));
+            notices().show(erreur,
+                           QStringLiteral("Impossible de récupérer les motifs: ") + currentErrorText());
     }
 }
 
@@ -269,9 +270,8 @@ void DeplacerController::lancerDeplacement()
         buildDeplacementLog();
         m_hasResult = true;
         notices().show(QStringLiteral("Succès"), QStringLiteral("Décision reçue avec succès !"));
-    } catch (const std::exception& error) {
-        notices().show(erreur, QStringLiteral("Impossible de lancer le déplacement: ") +
-                                   QString::fromUtf8(error.what()));
+    } catch (...) {
+        notices().show(erreur, QStringLiteral("Impossible de lancer le déplacement: ") + currentErrorText());
     }
     m_isLoading = false;
 }

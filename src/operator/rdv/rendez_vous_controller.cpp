@@ -1,6 +1,7 @@
 #include "rendez_vous_controller.h"
 
 #include "app/notices.h"
+#include "error_text.h"
 #include "net/centres_api.h"
 #include "net/rdv_api.h"
 #include "operator/total_controller.h"
@@ -88,10 +89,8 @@ QCoro::Task<> RendezVousController::_loadSpecialitesFor(qint64 centreId)
         if (!self || self->m_closed || request != self->m_specialitesRequest)
             co_return;
         self->m_specialites = std::move(list);
-    } catch (const std::exception& error) {
-        if (self)
-            qDebug().noquote() << "Spécialités du centre" << centreId << ":"
-                               << QString::fromUtf8(error.what());
+    } catch (...) {
+        qDebug().noquote() << "Spécialités du centre" << centreId << ":" << currentErrorText();
     }
 }
 
@@ -177,9 +176,9 @@ QCoro::Task<> RendezVousController::launchDecision()
     bool failed = false;
     try {
         answer = co_await RDV_api::evaluateRdv(std::move(body));
-    } catch (const std::exception& error) {
+    } catch (...) {
         failed = true;
-        qDebug().noquote() << "Décision de rendez-vous :" << QString::fromUtf8(error.what());
+        qDebug().noquote() << "Décision de rendez-vous :" << currentErrorText();
     }
     if (!self || self->m_closed || request != self->m_decisionRequest)
         co_return;
