@@ -92,6 +92,28 @@ std::optional<qint64> RequestContext::queryId(std::string_view name) const
     return id;
 }
 
+namespace {
+
+// PostgreSQL cannot store U+0000 in a text: refuse it up front, the same on every database.
+bool containsNul(const boost::json::value& value)
+{
+    const auto hasNul = [](std::string_view text) { return text.find('\0') != std::string_view::npos; };
+    switch (value.kind()) {
+    case boost::json::kind::string:
+        return hasNul(value.get_string());
+    case boost::json::kind::array:
+        return std::ranges::any_of(value.get_array(), containsNul);
+    case boost::json::kind::object:
+        return std::ranges::any_of(value.get_object(), [&](const boost::json::key_value_pair& member) {
+            return hasNul(member.key()) || containsNul(member.value());
+        });
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 const boost::json::object& RequestContext::body()
 {
     if (!m_body) {
@@ -105,6 +127,9 @@ const boost::json::object& RequestContext::body()
         }
         if (!value.is_object()) {
             badRequest("Le corps de la requête doit être un objet JSON");
+        }
+        if (containsNul(value)) {
+            badRequest("Le corps de la requête contient un caractère nul");
         }
         m_body = std::move(value.get_object());
     }

@@ -118,8 +118,9 @@ Request toRequest(const httplib::Request& in)
 
 int defaultWorkerCount()
 {
-    // Requests mostly wait on storage and password hashing: a few threads per core, never fewer than 8.
-    return std::clamp(int(std::thread::hardware_concurrency()) * 4, 8, 64);
+    // A keep-alive connection holds its worker until it closes, and every workstation keeps a few open:
+    // the pool is sized for the connections of a whole call centre, not for the cores.
+    return std::clamp(int(std::thread::hardware_concurrency()) * 16, 64, 256);
 }
 
 Server::Server(Config config)
@@ -151,6 +152,8 @@ void Server::configureHttp()
     auto& http = *m_http;
     const int workers = config.workerThreads > 0 ? config.workerThreads : defaultWorkerCount();
     http.new_task_queue = [this, workers] { return new WorkerPool(workers, m_services->database()); };
+    // Without it, small answers wait for the client's delayed acknowledgement (about 40 ms each).
+    http.set_tcp_nodelay(true);
     http.set_payload_max_length(config.maxBodyBytes);
     http.set_read_timeout(config.readTimeout);
     http.set_write_timeout(config.readTimeout);

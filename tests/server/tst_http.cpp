@@ -47,6 +47,13 @@ private slots:
         QTest::newRow("real where an integer goes")
             << QByteArray("POST") << "/motifs" << QByteArray(R"({"nom": "a", "specialiteId": 1.5})") << 400
             << "Le champ « specialiteId » est invalide";
+        QTest::newRow("nul character in a text")
+            << QByteArray("POST") << "/documents" << QByteArray(R"({"libelle": "a\u0000b"})") << 400
+            << "Le corps de la requête contient un caractère nul";
+        QTest::newRow("nul character in a nested key")
+            << QByteArray("POST") << "/specialites"
+            << QByteArray(R"({"nom_spec": "a", "x": [{"\u0000": 1}]})") << 400
+            << "Le corps de la requête contient un caractère nul";
         QTest::newRow("deep nesting") << QByteArray("POST") << "/specialites" << QByteArray(5000, '[') << 400
                                       << "Le corps de la requête n’est pas un JSON valide";
         QTest::newRow("unknown path")
