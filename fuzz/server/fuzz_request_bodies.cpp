@@ -37,6 +37,12 @@ constexpr Target targets[] = {
     {"POST", "/auth/forgot-password"},
     {"POST", "/auth/reset-password"},
     {"PUT", "/users/1/status"},
+    {"POST", "/admin/type-urg"},
+    {"POST", "/admin/urgences"},
+    {"PUT", "/admin/urgences/1"},
+    {"POST", "/decision"},
+    {"POST", "/moteur/decision"},
+    {"POST", "/historique/create"},
 };
 
 struct Fixture
