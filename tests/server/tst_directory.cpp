@@ -160,8 +160,8 @@ private slots:
 
     void practitionerWithLinksDecodes()
     {
-        const auto spec = m_service->addSpecialite("Orthodontie");
-        const auto motif = m_service->addMotif(spec, "Bilan", R"({"Pano": true, "ConeBeam": false})");
+        const auto specialty = m_service->addSpecialite("Orthodontie");
+        const auto motif = m_service->addMotif(specialty, "Bilan", R"({"Pano": true, "ConeBeam": false})");
         const auto doc = m_service->addDocument("Radio");
         const auto created = admin(
             "POST", "/praticien",
@@ -170,7 +170,7 @@ private slots:
         const auto id = decodeOne<Praticien>(created)->idPraticien;
         const auto base = QStringLiteral("/praticien/%1").arg(id);
         QCOMPARE(admin("PUT", base + "/specialites",
-                       qPrintable(QStringLiteral(R"({"specialiteIds": [%1, %1]})").arg(spec)))
+                       qPrintable(QStringLiteral(R"({"specialiteIds": [%1, %1]})").arg(specialty)))
                      .status,
                  200);
         QCOMPARE(admin("POST", "/documents/assign",
@@ -230,14 +230,14 @@ private slots:
 
     void deletingWhatOthersUseIsAConflict()
     {
-        const auto spec = m_service->addSpecialite("Parodontie");
-        const auto motif = m_service->addMotif(spec, "Détartrage");
+        const auto specialty = m_service->addSpecialite("Parodontie");
+        const auto motif = m_service->addMotif(specialty, "Détartrage");
         const auto doc = m_service->addDocument("Ordonnance");
         const auto p = m_service->addPraticien("Durand", "Léa");
         m_service->insert("praticien_documents", {{"praticien_id", p}, {"document_id", doc}});
         m_service->insert("praticien_motifs", {{"praticien_id", p}, {"motif_id", motif}, {"duree", 20}});
 
-        QCOMPARE(admin("DELETE", QStringLiteral("/specialites/%1").arg(spec)).status, 409);
+        QCOMPARE(admin("DELETE", QStringLiteral("/specialites/%1").arg(specialty)).status, 409);
         QCOMPARE(admin("DELETE", QStringLiteral("/documents/%1").arg(doc)).status, 409);
         QCOMPARE(m_service->scalar("SELECT COUNT(*) FROM specialites").toInt(), 1);
         QCOMPARE(m_service->scalar("SELECT COUNT(*) FROM documents").toInt(), 1);
@@ -245,29 +245,30 @@ private slots:
         // A motif takes its practitioners' settings with it; then the specialty is free.
         QCOMPARE(admin("DELETE", QStringLiteral("/motifs/%1").arg(motif)).status, 204);
         QCOMPARE(m_service->scalar("SELECT COUNT(*) FROM praticien_motifs").toInt(), 0);
-        QCOMPARE(admin("DELETE", QStringLiteral("/specialites/%1").arg(spec)).status, 204);
-        QCOMPARE(admin("DELETE", QStringLiteral("/specialites/%1").arg(spec)).status, 404);
+        QCOMPARE(admin("DELETE", QStringLiteral("/specialites/%1").arg(specialty)).status, 204);
+        QCOMPARE(admin("DELETE", QStringLiteral("/specialites/%1").arg(specialty)).status, 404);
         QCOMPARE(admin("DELETE", QStringLiteral("/motifs/%1").arg(motif)).status, 404);
     }
 
     void specialtiesMotifsAndDocumentsRoundTrip()
     {
-        const auto spec =
+        const auto specialty =
             decodeOne<Specialite>(admin("POST", "/specialites", R"({"nom_spec": "Endodontie"})"));
-        QCOMPARE(decodeOne<Specialite>(admin("PUT", QStringLiteral("/specialites/%1").arg(spec->idSpecialite),
-                                             R"({"nom_spec": "Endo"})"))
-                     ->nomSpec,
-                 QStringLiteral("Endo"));
+        QCOMPARE(
+            decodeOne<Specialite>(admin("PUT", QStringLiteral("/specialites/%1").arg(specialty->idSpecialite),
+                                        R"({"nom_spec": "Endo"})"))
+                ->nomSpec,
+            QStringLiteral("Endo"));
         const auto body =
             QStringLiteral(
                 R"({"nom": "Dévitalisation", "nouveau_patient": true, "patient_existant": false, "enfant": false, "prerequis": {"Pano": true, "ConeBeam": false}, "specialiteId": %1})")
-                .arg(spec->idSpecialite);
+                .arg(specialty->idSpecialite);
         const auto motif = decodeOne<MotifConsultation>(admin("POST", "/motifs", qPrintable(body)));
-        QCOMPARE(motif->specialiteId, spec->idSpecialite);
+        QCOMPARE(motif->specialiteId, specialty->idSpecialite);
         QVERIFY(motif->nouveauPatient);
         QCOMPARE(motif->prerequis.at("Pano").as_bool(), true);
         QCOMPARE(decodeList<MotifConsultation>(
-                     admin("GET", QStringLiteral("/motifs/specialite/%1").arg(spec->idSpecialite)))
+                     admin("GET", QStringLiteral("/motifs/specialite/%1").arg(specialty->idSpecialite)))
                      .size(),
                  1);
         QCOMPARE(admin("POST", "/motifs", R"({"nom": "X", "specialiteId": 999})").status, 404);
