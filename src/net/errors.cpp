@@ -36,6 +36,17 @@ ResponseEncodingError::ResponseEncodingError(const QString& charsetName)
               .toStdString())
 {}
 
+QString failureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Erreur inconnue");
+    }
+}
+
 ApiUrlError::ApiUrlError(const QString& text)
     : std::runtime_error(text.toStdString())
 {}

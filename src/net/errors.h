@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <stdexcept>
 #include <variant>
 
@@ -45,5 +46,9 @@ class ApiUrlError : public std::runtime_error
 public:
     explicit ApiUrlError(const QString& text);
 };
+
+// The French text of any failure, for the controllers' catch-all clauses: every failure type of the project
+// carries it in what().
+QString failureText(std::exception_ptr failure);
 
 } // namespace velorine

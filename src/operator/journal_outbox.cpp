@@ -17,17 +17,6 @@ const QString willRetry = QStringLiteral("Le journal de l’appel n’a pas pu �
 const QString refused =
     QStringLiteral("Le journal de l’appel a été refusé par le service et ne sera pas renvoyé. ");
 
-QString describe(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Erreur inconnue");
-    }
-}
-
 bool isCurableStatus(int status)
 {
     return status >= 500 || status == 401 || status == 408 || status == 429;
@@ -145,7 +134,7 @@ QCoro::Task<JournalOutbox::Outcome> JournalOutbox::sendOne(EntryPtr entry)
         remove(entry);
         co_return Outcome::Sent;
     }
-    const QString text = describe(failure);
+    const QString text = failureText(failure);
     qDebug().noquote() << "Erreur historique: " + text;
     if (isCurable(failure)) {
         notices().show(noticeTitle, willRetry);

@@ -9,16 +9,6 @@ using json::toJsonValue;
 
 namespace {
 
-template <typename T>
-boost::json::array jsonArrayOf(const QList<std::shared_ptr<T>>& records)
-{
-    boost::json::array array;
-    array.reserve(std::size_t(records.size()));
-    for (const std::shared_ptr<T>& record : records)
-        array.emplace_back(record->toJson());
-    return array;
-}
-
 boost::json::value enumValue(const std::optional<RdvPolicy>& policy)
 {
     return policy ? boost::json::value(toJsonString(enumKey(*policy))) : boost::json::value(nullptr);
@@ -306,7 +296,7 @@ boost::json::object UrgenceQuestion::toJson() const
     object["type"] = toJsonString(enumKey(type));
     object["required"] = required;
     object["order"] = order;
-    object["options"] = jsonArrayOf(options);
+    object["options"] = json::toJsonArray(options);
     return object;
 }
 
@@ -353,8 +343,8 @@ boost::json::object UrgenceRule::toJson() const
     object["name"] = toJsonValue(name);
     object["order"] = order;
     object["stopOnMatch"] = stopOnMatch;
-    object["conditions"] = jsonArrayOf(conditions);
-    object["actions"] = jsonArrayOf(actions);
+    object["conditions"] = json::toJsonArray(conditions);
+    object["actions"] = json::toJsonArray(actions);
     return object;
 }
 

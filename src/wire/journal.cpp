@@ -9,16 +9,6 @@ using json::toJsonValue;
 
 namespace {
 
-template <typename T>
-boost::json::array jsonArrayOf(const QList<std::shared_ptr<T>>& records)
-{
-    boost::json::array array;
-    array.reserve(std::size_t(records.size()));
-    for (const std::shared_ptr<T>& record : records)
-        array.emplace_back(record->toJson());
-    return array;
-}
-
 void putIfSet(boost::json::object& object, std::string_view key, const std::optional<qint64>& number)
 {
     if (number)
@@ -66,7 +56,7 @@ boost::json::object HistoriqueAppelDto::toJson() const
     boost::json::object object;
     object["centreId"] = centreId;
     object["type"] = toJsonString(type);
-    object["etapes"] = jsonArrayOf(etapes);
+    object["etapes"] = json::toJsonArray(etapes);
     if (!decision.is_null())
         object["decision"] = decision;
     putIfSet(object, "urgenceId", urgenceId);
@@ -171,7 +161,7 @@ boost::json::object PraticienDecision::toJson() const
     object["horaire_prat"] = encodeScheduleTexts(horairePrat);
     object["dureeMotif"] = dureeMotif;
     object["joursMotif"] = encodeJoursMotif(joursMotif);
-    object["documents"] = jsonArrayOf(documents);
+    object["documents"] = json::toJsonArray(documents);
     return object;
 }
 
@@ -198,7 +188,7 @@ boost::json::object RdvDecision::toJson() const
 {
     boost::json::object object;
     object["prerequis"] = json::toJsonArray(prerequis);
-    object["praticiens"] = jsonArrayOf(praticiens);
+    object["praticiens"] = json::toJsonArray(praticiens);
     return object;
 }
 

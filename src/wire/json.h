@@ -33,6 +33,16 @@ boost::json::value toJsonValue(const std::optional<QString>& text);
 boost::json::value toJsonValue(const std::optional<qint64>& number);
 boost::json::value toJsonValue(const std::optional<bool>& flag);
 boost::json::array toJsonArray(const QStringList& texts);
+// The written forms of records, in list order.
+template <typename T>
+boost::json::array toJsonArray(const QList<std::shared_ptr<T>>& records)
+{
+    boost::json::array array;
+    array.reserve(std::size_t(records.size()));
+    for (const std::shared_ptr<T>& record : records)
+        array.emplace_back(record->toJson());
+    return array;
+}
 
 // The integer rule of the wire: a number written without fraction or exponent that fits in 64 signed bits.
 // Anything else (a real, an unsigned above the signed range, a non-number) gives nothing.

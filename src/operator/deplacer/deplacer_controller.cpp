@@ -1,9 +1,9 @@
 #include "deplacer_controller.h"
 
 #include "app/notices.h"
+#include "net/errors.h"
 #include "net/motif_consultation_api.h"
 #include "net/praticien_api.h"
-#include "operator/rdv/error_text.h"
 #include "operator/total_controller.h"
 #include "wire/json.h"
 
@@ -187,8 +187,8 @@ QCoro::Task<> DeplacerController::fetchPraticiensByCentre()
             self->m_selectedPraticienKey = std::nullopt;
     } catch (...) {
         if (self && !self->m_closed && request == self->m_praticiensRequest)
-            notices().show(erreur,
-                           QStringLiteral("Impossible de récupérer les praticiens: ") + currentErrorText());
+            notices().show(erreur, QStringLiteral("Impossible de récupérer les praticiens: ") +
+                                       failureText(std::current_exception()));
     }
 }
 
@@ -231,8 +231,8 @@ QCoro::Task<> DeplacerController::fetchMotifsForPraticien(qint64 praticienId)
             self->m_selectedMotifId = std::nullopt;
     } catch (...) {
         if (self && !self->m_closed && request == self->m_motifsRequest)
-            notices().show(erreur,
-                           QStringLiteral("Impossible de récupérer les motifs: ") + currentErrorText());
+            notices().show(erreur, QStringLiteral("Impossible de récupérer les motifs: ") +
+                                       failureText(std::current_exception()));
     }
 }
 
@@ -271,7 +271,8 @@ void DeplacerController::lancerDeplacement()
         m_hasResult = true;
         notices().show(QStringLiteral("Succès"), QStringLiteral("Décision reçue avec succès !"));
     } catch (...) {
-        notices().show(erreur, QStringLiteral("Impossible de lancer le déplacement: ") + currentErrorText());
+        notices().show(erreur, QStringLiteral("Impossible de lancer le déplacement: ") +
+                                   failureText(std::current_exception()));
     }
     m_isLoading = false;
 }

@@ -1,8 +1,8 @@
 #include "rendez_vous_controller.h"
 
 #include "app/notices.h"
-#include "error_text.h"
 #include "net/centres_api.h"
+#include "net/errors.h"
 #include "net/rdv_api.h"
 #include "operator/total_controller.h"
 #include "wire/json.h"
@@ -90,7 +90,8 @@ QCoro::Task<> RendezVousController::_loadSpecialitesFor(qint64 centreId)
             co_return;
         self->m_specialites = std::move(list);
     } catch (...) {
-        qDebug().noquote() << "Spécialités du centre" << centreId << ":" << currentErrorText();
+        qDebug().noquote() << "Spécialités du centre" << centreId << ":"
+                           << failureText(std::current_exception());
     }
 }
 
@@ -178,7 +179,7 @@ QCoro::Task<> RendezVousController::launchDecision()
         answer = co_await RDV_api::evaluateRdv(std::move(body));
     } catch (...) {
         failed = true;
-        qDebug().noquote() << "Décision de rendez-vous :" << currentErrorText();
+        qDebug().noquote() << "Décision de rendez-vous :" << failureText(std::current_exception());
     }
     if (!self || self->m_closed || request != self->m_decisionRequest)
         co_return;

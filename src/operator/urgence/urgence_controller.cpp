@@ -2,6 +2,7 @@
 
 #include "app/notices.h"
 #include "app/observe.h"
+#include "net/errors.h"
 #include "net/urgence_api.h"
 #include "operator/total_controller.h"
 #include "wire/json.h"
@@ -24,17 +25,6 @@ QList<std::shared_ptr<T>> filtered(const QList<std::shared_ptr<T>>& items, const
             kept.append(item);
     }
     return kept;
-}
-
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Erreur inconnue");
-    }
 }
 
 const UrgenceQuestion* questionById(const UrgencePtr& urgence, qint64 questionId)
