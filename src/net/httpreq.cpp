@@ -30,17 +30,23 @@ QNetworkAccessManager& manager()
     return *instance;
 }
 
-// Hands the reply back to Qt for deletion once the exchange is over, unless Qt already destroyed it.
+int exchangesInFlight = 0;
+
+// Hands the reply back to Qt for deletion once the exchange is over, unless Qt already destroyed it, and
+// counts the exchanges still waiting for their answer.
 class ReplyGuard
 {
 public:
     explicit ReplyGuard(QNetworkReply* reply)
         : m_reply(reply)
-    {}
+    {
+        ++exchangesInFlight;
+    }
     ReplyGuard(const ReplyGuard&) = delete;
     ReplyGuard& operator=(const ReplyGuard&) = delete;
     ~ReplyGuard()
     {
+        --exchangesInFlight;
         if (m_reply)
             m_reply->deleteLater();
     }
@@ -248,6 +254,11 @@ QCoro::Task<boost::json::value> HttpReq::exchange(Method method, QString path,
     co_await qCoro(reply.get()).waitForFinished();
     const int status = statusOf(reply.get());
     co_return _handleResponse(status, reply.get()->rawHeader("Content-Type"), reply.get()->readAll());
+}
+
+int HttpReq::requestsInFlight()
+{
+    return exchangesInFlight;
 }
 
 QCoro::Task<bool> HttpReq::delete_(QString path)

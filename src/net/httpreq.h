@@ -76,6 +76,10 @@ public:
     // never read. Only a failure to reach the service throws.
     static QCoro::Task<bool> delete_(QString path);
 
+    // Requests sent and not answered yet. A coroutine waiting on one is only freed once it is answered, so
+    // whoever tears the program down (tests, mostly) lets them finish first.
+    static int requestsInFlight();
+
     // The standard header set; the bearer token is added when `auth` is set and a token is held.
     static HeaderList _headers(bool auth);
 

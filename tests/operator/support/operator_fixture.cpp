@@ -3,9 +3,11 @@
 #include "app/registry.h"
 #include "net/access_token.h"
 #include "net/api_url.h"
+#include "net/httpreq.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
+#include <QTest>
 
 namespace velorine::testing {
 
@@ -53,6 +55,8 @@ void OperatorFixture::resetControllers()
     registry().clear();
     // Controllers released by a route go on the next event-loop pass.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Requests the controllers left running must end here, or their coroutines outlive the test.
+    QTest::qWaitFor([] { return HttpReq::requestsInFlight() == 0; }, 10000);
 }
 
 } // namespace velorine::testing
