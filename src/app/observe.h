@@ -4,6 +4,7 @@
 #include <QProperty>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <utility>
 
 namespace velorine {
@@ -44,5 +45,36 @@ PropertyWatch* debounce(QObject* owner, QBindable<T> property, std::chrono::mill
     watch->notifier = property.addNotifier([timer] { timer->start(); });
     return watch;
 }
+
+// Runs `action` once, on the next event-loop pass, however many times request() is called before then: a
+// view that several changes invalidate together redraws once.
+class CoalescedCall : public QObject
+{
+    Q_OBJECT
+
+public:
+    CoalescedCall(QObject* owner, std::function<void()> action)
+        : QObject(owner)
+        , m_action(std::move(action))
+    {}
+
+    void request()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_pending = false;
+                m_action();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::function<void()> m_action;
+    bool m_pending = false;
+};
 
 } // namespace velorine

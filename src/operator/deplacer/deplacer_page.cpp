@@ -1,5 +1,6 @@
 #include "deplacer_page.h"
 
+#include "app/observe.h"
 #include "app/registry.h"
 #include "deplacer_controller.h"
 #include "horaires_view.h"
@@ -97,15 +98,16 @@ DeplacerPage::DeplacerPage(QWidget* parent)
     m_resultLayout->setContentsMargins(0, 0, 0, 0);
     panes->addWidget(scrollingPane(result, m_panes), 3);
 
+    auto* refreshSoon = new CoalescedCall(this, [this] { _refresh(); });
     for (auto signal : {&TotalController::isCallActiveChanged, &TotalController::selectedCentreIdChanged,
                         &TotalController::centresChanged})
-        connect(m_total, signal, this, &DeplacerPage::_scheduleRefresh);
+        connect(m_total, signal, refreshSoon, &CoalescedCall::request);
     for (auto signal : {&DeplacerController::selectedPraticienKeyChanged,
                         &DeplacerController::selectedMotifIdChanged, &DeplacerController::dateRdvChanged,
                         &DeplacerController::heureRdvChanged, &DeplacerController::praticiensChanged,
                         &DeplacerController::motifsChanged, &DeplacerController::canDeplacerChanged,
                         &DeplacerController::isLoadingChanged, &DeplacerController::hasResultChanged})
-        connect(m_controller, signal, this, &DeplacerPage::_scheduleRefresh);
+        connect(m_controller, signal, refreshSoon, &CoalescedCall::request);
     _refresh();
 }
 
@@ -160,20 +162,6 @@ QWidget* DeplacerPage::_buildLeftPane()
     });
     layout->addStretch(1);
     return pane;
-}
-
-void DeplacerPage::_scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshPending = false;
-            _refresh();
-        },
-        Qt::QueuedConnection);
 }
 
 void DeplacerPage::_refresh()

@@ -36,7 +36,6 @@ public:
 
 private:
     QWidget* _buildLeftPane();
-    void _scheduleRefresh();
     void _refresh();
     void _refreshInputs();
     void _refreshResult();
@@ -45,7 +44,6 @@ private:
 
     QPointer<TotalController> m_total;
     QPointer<DeplacerController> m_controller;
-    bool m_refreshPending = false;
 
     QWidget* m_content = nullptr;
     QLabel* m_noCentre = nullptr;

@@ -1,5 +1,6 @@
 #include "rdv_page.h"
 
+#include "app/observe.h"
 #include "app/registry.h"
 #include "decision_view.h"
 #include "french_pickers.h"
@@ -52,16 +53,17 @@ RDVpage::RDVpage(QWidget* parent)
     m_decisionLayout->setContentsMargins(0, 0, 0, 0);
     panes->addWidget(scrollingPane(decision, m_content), 3);
 
+    auto* refreshSoon = new CoalescedCall(this, [this] { _refresh(); });
     for (auto signal : {&TotalController::isCallActiveChanged, &TotalController::selectedCentreIdChanged,
                         &TotalController::centresChanged})
-        connect(m_total, signal, this, &RDVpage::_scheduleRefresh);
+        connect(m_total, signal, refreshSoon, &CoalescedCall::request);
     for (auto signal :
          {&RendezVousController::isNewPatientChanged, &RendezVousController::specialitesChanged,
           &RendezVousController::selectedSpecialiteChanged, &RendezVousController::selectedMotifChanged,
           &RendezVousController::dateNaissanceChanged, &RendezVousController::isAgeAcceptedChanged,
           &RendezVousController::isLoadingChanged, &RendezVousController::decisionChanged,
           &RendezVousController::canSearchDecisionChanged})
-        connect(m_controller, signal, this, &RDVpage::_scheduleRefresh);
+        connect(m_controller, signal, refreshSoon, &CoalescedCall::request);
     _refresh();
 }
 
@@ -165,20 +167,6 @@ QWidget* RDVpage::_buildLeftPane()
     form->addStretch(1);
     layout->addWidget(m_form, 1);
     return pane;
-}
-
-void RDVpage::_scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshPending = false;
-            _refresh();
-        },
-        Qt::QueuedConnection);
 }
 
 void RDVpage::_refresh()

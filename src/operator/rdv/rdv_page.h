@@ -36,7 +36,6 @@ public:
     RendezVousController* controller() const { return m_controller; }
 
 private:
-    void _scheduleRefresh();
     void _refresh();
     void _refreshLeft();
     void _refreshSpecialites();
@@ -47,7 +46,6 @@ private:
 
     QPointer<TotalController> m_total;
     QPointer<RendezVousController> m_controller;
-    bool m_refreshPending = false;
 
     QWidget* m_content = nullptr;
     QLabel* m_noCentre = nullptr;
